@@ -1,0 +1,49 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "desk.h"
+#include "text/failure.h"
+
+namespace bm {
+
+// Runs one step of a cycle; a failure is reported (status line, and a
+// critical message box when "Show error dialogs" is ticked) and the cycle
+// goes on. Nothing else in the program catches.
+class ErrorPolicy {
+public:
+    explicit ErrorPolicy(Desk& desk) : m_desk(desk) {}
+
+    // Returns whether the step completed.
+    template <class Step>
+    bool run(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const Failure& failure) {
+            report(failure);
+        } catch (const std::exception& e) {
+            report(Failure(failure::kInternal, e.what()));
+        }
+        return false;
+    }
+
+    // A test under the policy: a failed evaluation counts as holding.
+    template <class Predicate>
+    bool test(Predicate&& predicate) {
+        bool holds = true;
+        run([&] { holds = predicate(); });
+        return holds;
+    }
+
+    void report(const Failure& failure);
+
+    // "An error occurred: <description> (-<number>)"
+    static std::string reportText(const Failure& failure);
+
+private:
+    Desk& m_desk;
+};
+
+}  // namespace bm

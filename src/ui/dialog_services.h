@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/desk.h"
+
+class QWidget;
+
+namespace bm {
+
+// The main window's one shared file dialog: what one Browse button sets and
+// the other does not stays in force for the other.
+struct FileDialogState {
+    enum Option {
+        Explorer = 1,
+        PathMustExist = 2,
+        FileMustExist = 4,
+        HideReadOnly = 8,
+        OverwritePrompt = 16,
+    };
+    QString title;
+    QString filter;  // "Newton Packages|*.pkg"
+    QString defaultExt;  // ".pkg"
+    QString fileName;  // the last full path chosen, or the start name
+    int options = 0;
+};
+
+// Message boxes and file dialogs; tests substitute pre-answered ones so that
+// no test blocks on a modal box.
+class DialogServices {
+public:
+    virtual ~DialogServices() = default;
+    // Modal, one OK button, caption "Brindlemark".
+    virtual void message(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+    // Show the save or open dialog; return the chosen full path, or an empty
+    // text when cancelled. On a choice, state.fileName becomes that path.
+    virtual QString saveFile(QWidget* parent, FileDialogState& state) = 0;
+    virtual QString openFile(QWidget* parent, FileDialogState& state) = 0;
+};
+
+}  // namespace bm
