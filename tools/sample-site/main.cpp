@@ -1,0 +1,147 @@
+// A small news site for the demo and the end-to-end test: pages from a
+// folder, dated by the server's date, on a loopback port.
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Date {
+    std::string yyyy, mm, dd;
+};
+
+Date parseDate(const std::string& text) {
+    // YYYY-MM-DD
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        return {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
+    std::fprintf(stderr, "sample-site: --date takes YYYY-MM-DD\n");
+    std::exit(2);
+}
+
+Date today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return parseDate(buf);
+}
+
+void replaceAll(std::string& text, const std::string& token, const std::string& value) {
+    for (std::size_t at = text.find(token); at != std::string::npos;
+         at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+}
+
+std::string dated(std::string text, const Date& date) {
+    replaceAll(text, "{YYYY}", date.yyyy);
+    replaceAll(text, "{MM}", date.mm);
+    replaceAll(text, "{DD}", date.dd);
+    return text;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    out = buf.str();
+    return true;
+}
+
+const char* kNotFound =
+    "<html><head><title>404 Not Found</title></head>"
+    "<body><h1>Not Found</h1></body></html>";
+const char* kServerError =
+    "<html><head><title>500 Internal Server Error</title></head>"
+    "<body><h1>Something went wrong</h1></body></html>";
+
+httplib::Server* g_server = nullptr;
+
+void onSignal(int) {
+    if (g_server) g_server->stop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pages = SAMPLE_SITE_PAGES;
+    std::string portFile;
+    Date date = today();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--pages" && i + 1 < argc) {
+            pages = argv[++i];
+        } else if (arg == "--port-file" && i + 1 < argc) {
+            portFile = argv[++i];
+        } else if (arg == "--date" && i + 1 < argc) {
+            date = parseDate(argv[++i]);
+        } else {
+            std::fprintf(stderr,
+                         "usage: sample-site [--pages DIR] [--port-file FILE] [--date YYYY-MM-DD]\n"
+                         "Serves the sample news sites on 127.0.0.1, on a free port it prints.\n");
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+
+    std::map<std::string, std::string> routes;  // path -> page file, or "!500"
+    {
+        std::ifstream in(pages + "/routes.txt");
+        if (!in) {
+            std::fprintf(stderr, "sample-site: cannot read %s/routes.txt\n", pages.c_str());
+            return 1;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string path, page;
+            if (!(fields >> path >> page) || path[0] == '#') continue;
+            routes[dated(path, date)] = page;
+        }
+    }
+
+    httplib::Server server;
+    server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        auto route = routes.find(req.path);
+        std::string body;
+        if (route != routes.end() && route->second == "!500") {
+            res.status = 500;
+            res.set_content(kServerError, "text/html");
+            return;
+        }
+        if (route == routes.end() || !readFile(pages + "/" + route->second, body)) {
+            res.status = 404;
+            res.set_content(kNotFound, "text/html");
+            return;
+        }
+        body = dated(body, date);
+        replaceAll(body, "{HOST}", req.get_header_value("Host"));
+        res.set_content(body, "text/html; charset=utf-8");
+    });
+
+    int port = server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+        std::fprintf(stderr, "sample-site: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    if (!portFile.empty()) {
+        std::ofstream out(portFile + ".tmp");
+        out << port << "\n";
+        out.close();
+        std::rename((portFile + ".tmp").c_str(), portFile.c_str());
+    }
+    std::cout << port << std::endl;
+
+    g_server = &server;
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    server.listen_after_bind();
+    return 0;
+}
