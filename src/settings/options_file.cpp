@@ -1,0 +1,115 @@
+#include "settings/options_file.h"
+
+#include <array>
+#include <optional>
+
+#include "settings/stored_value.h"
+#include "settings/value_reader.h"
+#include "settings/whole_file.h"
+
+namespace bm {
+
+namespace {
+
+constexpr int kLines = 11;
+
+struct TextField {
+    std::string Options::*member;
+    const char* label;  // as the window names it, for refusals
+};
+
+const std::array<TextField, 6> kTextFields{{
+    {&Options::bookTitle, "Book Title"},
+    {&Options::proxyServer, "Proxy"},
+    {&Options::outputFile, "Output File"},
+    {&Options::paperbackPath, "Location of Paperback"},
+    {&Options::outputFolder, "folder of the Output File"},
+    {&Options::outputName, "name of the Output File"},
+}};
+
+void refuseUnstorable(const Options& options) {
+    for (const TextField& field : kTextFields) {
+        if (const auto reason = unstorableReason(options.*field.member))
+            throw Failure(failure::kRefused, std::string("The ") + field.label + " holds " +
+                                                 *reason +
+                                                 ", which cannot be saved. Nothing was saved.");
+    }
+}
+
+std::string lineContext(int line) {
+    return " (" + std::string(kOptionsFileName) + ", line " + std::to_string(line) + ")";
+}
+
+// Places one check line; a value that was never read counts as 0.
+void placeCheck(CheckState& field, const std::optional<std::string>& value, int line,
+                std::vector<Failure>& failures) {
+    if (!value) {
+        field = 0;
+        return;
+    }
+    const auto number = wholeNumber(*value);
+    if (!number) {
+        failures.emplace_back(failure::kTypeMismatch, "Type mismatch" + lineContext(line));
+    } else if (*number < 0 || *number > 2) {
+        failures.emplace_back(failure::kRefused, "Invalid property value" + lineContext(line));
+    } else {
+        field = *number;
+    }
+}
+
+}  // namespace
+
+void saveOptions(const Options& options, const std::string& path) {
+    refuseUnstorable(options);
+    const std::array<std::string, kLines> lines{
+        storedText(options.bookTitle),          storedNumber(options.newton20Only),
+        storedNumber(options.includeReader),    storedNumber(options.closeAfterCycle),
+        storedNumber(options.showErrorDialogs), storedNumber(options.useProxy),
+        storedText(options.proxyServer),        storedText(options.outputFile),
+        storedText(options.paperbackPath),      storedText(options.outputFolder),
+        storedText(options.outputName)};
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    writeFilesWhole({{path, bytes}});
+}
+
+OptionsLoad loadOptions(Options& options, const std::string& path) {
+    OptionsLoad result;
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const Failure& failure) {
+        result.found = true;
+        result.failures.push_back(failure);
+        return result;
+    }
+    if (!bytes) return result;
+    result.found = true;
+
+    ValueReader reader(std::move(*bytes));
+    std::array<std::optional<std::string>, kLines> values;
+    for (int i = 0; i < kLines; ++i) {
+        try {
+            values[i] = reader.read();
+        } catch (const Failure& failure) {
+            result.failures.emplace_back(failure.number(),
+                                         failure.description() + lineContext(i + 1));
+        }
+    }
+
+    const auto text = [&](int line) { return values[line - 1].value_or(std::string()); };
+    options.bookTitle = text(1);
+    placeCheck(options.newton20Only, values[1], 2, result.failures);
+    placeCheck(options.includeReader, values[2], 3, result.failures);
+    placeCheck(options.closeAfterCycle, values[3], 4, result.failures);
+    placeCheck(options.showErrorDialogs, values[4], 5, result.failures);
+    placeCheck(options.useProxy, values[5], 6, result.failures);
+    options.proxyServer = text(7);
+    options.outputFile = text(8);
+    options.paperbackPath = text(9);
+    options.outputFolder = text(10);
+    options.outputName = text(11);
+    return result;
+}
+
+}  // namespace bm

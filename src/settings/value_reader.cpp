@@ -1,0 +1,78 @@
+#include "settings/value_reader.h"
+
+#include <charconv>
+#include <utility>
+
+#include "text/failure.h"
+
+namespace bm {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+ValueReader::ValueReader(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+bool ValueReader::atLineEnd() const {
+    return atEnd() || isLineEnd(m_bytes[m_pos]);
+}
+
+void ValueReader::skipBlanks() {
+    while (!atEnd() && isBlank(m_bytes[m_pos])) ++m_pos;
+}
+
+void ValueReader::skipToDelimiter() {
+    while (!atLineEnd() && m_bytes[m_pos] != ',') ++m_pos;
+}
+
+void ValueReader::consumeDelimiter() {
+    if (atEnd()) return;
+    const char c = m_bytes[m_pos++];
+    if (c == '\r' && !atEnd() && m_bytes[m_pos] == '\n') ++m_pos;
+}
+
+std::string ValueReader::read() {
+    if (atEnd()) throw Failure(failure::kInputPastEnd, "Input past end of file");
+    skipBlanks();
+    std::string value;
+    if (!atEnd() && m_bytes[m_pos] == '"') {
+        const std::size_t start = ++m_pos;
+        while (!atLineEnd() && m_bytes[m_pos] != '"') ++m_pos;
+        value = m_bytes.substr(start, m_pos - start);
+        // Whatever stands between the closing quote and the delimiter is dropped.
+        skipToDelimiter();
+    } else {
+        const std::size_t start = m_pos;
+        skipToDelimiter();
+        std::size_t end = m_pos;
+        while (end > start && isBlank(m_bytes[end - 1])) --end;
+        value = m_bytes.substr(start, end - start);
+    }
+    consumeDelimiter();
+    return value;
+}
+
+std::optional<int> wholeNumber(std::string_view value) {
+    std::size_t begin = 0;
+    std::size_t end = value.size();
+    while (begin < end && isBlank(value[begin])) ++begin;
+    while (end > begin && isBlank(value[end - 1])) --end;
+    std::string_view digits = value.substr(begin, end - begin);
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-') return std::nullopt;
+    }
+    int number = 0;
+    const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
+
+}  // namespace bm
