@@ -11,11 +11,20 @@ class Transfer {
 public:
     // State codes delivered to the state handler, in fetch order.
     enum State {
-        LookingUp = 1, HostFound = 2, Connecting = 3, Connected = 4,
-        Sending = 5, RequestSent = 6, Receiving = 7, ResponseReceived = 8,
-        Disconnecting = 9, Disconnected = 10, Error = 11, Complete = 12,
+        LookingUp = 1,
+        HostFound = 2,
+        Connecting = 3,
+        Connected = 4,
+        Sending = 5,
+        RequestSent = 6,
+        Receiving = 7,
+        ResponseReceived = 8,
+        Disconnecting = 9,
+        Disconnected = 10,
+        Error = 11,
+        Complete = 12,
     };
-    enum AccessMode { DefaultAccess = 0, NamedProxy = 2 };
+    enum AccessMode { DefaultAccess = 0, Direct = 1, NamedProxy = 2 };
 
     virtual ~Transfer() = default;
 

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Loopback tests must not be sent to a proxy the environment names;
+    // the proxy tests set these themselves.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY", "BRINDLEMARK_UPDATE_URL"})
+        unsetenv(name);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

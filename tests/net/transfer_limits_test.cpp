@@ -1,0 +1,191 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "fetch_helpers.h"
+#include "loopback_server.h"
+#include "net/curl_transfer.h"
+
+namespace bm::test {
+namespace {
+
+constexpr std::int64_t kCap = 1024 * 1024;
+
+std::string gzipped(const std::string& text) {
+    z_stream stream{};
+    // 31: a deflate window of 15 bits wrapped in a gzip header.
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Holds a server handler until released; released at the latest when the
+// test's Gate goes, so the server can always stop.
+class Gate {
+public:
+    Gate() : m_state(std::make_shared<State>()) {}
+    ~Gate() { release(); }
+    void release() {
+        std::lock_guard lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
+    }
+    // For the handler: waits for release, bounded.
+    std::function<void()> waiter() const {
+        return [state = m_state] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+class TransferLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        transfer.setMaxBodyBytes(kCap);
+        transfer.setLowSpeedTime(std::chrono::seconds(1));
+        auto& http = server.http();
+        http.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'a'),
+                            "application/octet-stream");
+        });
+        http.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider(
+                "application/octet-stream", [total](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string block(std::min<size_t>(64 * 1024, total - offset), 'b');
+                    return sink.write(block.data(), block.size());
+                });
+        });
+        http.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzipped("<p>Compressed news</p>"), "application/octet-stream");
+        });
+        http.Get("/gzip-bomb", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzipped(std::string(kCap + 1, 'z')), "application/octet-stream");
+        });
+        http.Get("/stall", [waitForRelease = stall.waiter()](const httplib::Request&,
+                                                             httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [waitForRelease](size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0) return sink.write("begun", 5);
+                    waitForRelease();
+                    return false;
+                });
+        });
+        http.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left == 0)
+                res.set_content("arrived", "text/plain");
+            else
+                res.set_redirect("/hops/" + std::to_string(left - 1));
+        });
+        http.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1/file");
+        });
+        http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        server.start();
+    }
+
+    LoopbackServer server;
+    Gate stall;  // declared after the server: released before the server stops
+    CurlTransfer transfer;
+};
+
+TEST_F(TransferLimitsTest, BodyUpToTheCapArrives) {
+    EXPECT_EQ(transfer.fetchText(server.url("/sized/" + std::to_string(kCap))).size(), kCap);
+    EXPECT_EQ(transfer.fetchText(server.url("/chunked/" + std::to_string(kCap))).size(), kCap);
+}
+
+TEST_F(TransferLimitsTest, BodyOverTheCapFailsWithClearDescription) {
+    for (const std::string path : {"/sized/", "/chunked/"}) {
+        const Failure failure = fetchFailure(transfer, server.url(path + std::to_string(kCap + 1)));
+        EXPECT_EQ(failure.number(), CURLE_FILESIZE_EXCEEDED) << path;
+        EXPECT_EQ(failure.description(),
+                  "Maximum file size exceeded: the document is larger than 1 MiB.")
+            << path;
+    }
+}
+
+TEST_F(TransferLimitsTest, CompressedBodyIsDecoded) {
+    EXPECT_EQ(transfer.fetchText(server.url("/gzip")), "<p>Compressed news</p>");
+}
+
+TEST_F(TransferLimitsTest, CapCountsTheDecodedBody) {
+    EXPECT_EQ(fetchFailure(transfer, server.url("/gzip-bomb")).number(), CURLE_FILESIZE_EXCEEDED);
+}
+
+TEST_F(TransferLimitsTest, StalledServerFails) {
+    const Failure failure = fetchFailure(transfer, server.url("/stall"));
+    EXPECT_EQ(failure.number(), CURLE_OPERATION_TIMEDOUT);
+}
+
+TEST_F(TransferLimitsTest, ServerThatNeverAnswersFails) {
+    // The kernel accepts the connection into the backlog; nobody reads it.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    const Failure failure = fetchFailure(transfer, url);
+    close(listener);
+    EXPECT_EQ(failure.number(), CURLE_OPERATION_TIMEDOUT);
+}
+
+TEST_F(TransferLimitsTest, TenRedirectsAreFollowed) {
+    EXPECT_EQ(transfer.fetchText(server.url("/hops/10")), "arrived");
+    EXPECT_EQ(transfer.effectiveUrl(), server.url("/hops/0"));
+}
+
+TEST_F(TransferLimitsTest, ElevenRedirectsFail) {
+    EXPECT_EQ(fetchFailure(transfer, server.url("/hops/11")).number(), CURLE_TOO_MANY_REDIRECTS);
+}
+
+TEST_F(TransferLimitsTest, OnlyHttpAndHttpsAreFetched) {
+    for (const std::string url : {"ftp://127.0.0.1/file", "file:///etc/hostname",
+                                  "dict://127.0.0.1/", "gopher://127.0.0.1/"})
+        EXPECT_EQ(fetchFailure(transfer, url).number(), CURLE_UNSUPPORTED_PROTOCOL) << url;
+}
+
+TEST_F(TransferLimitsTest, RedirectToAnotherSchemeIsRefused) {
+    for (const std::string path : {"/to-ftp", "/to-file"})
+        EXPECT_EQ(fetchFailure(transfer, server.url(path)).number(), CURLE_UNSUPPORTED_PROTOCOL)
+            << path;
+}
+
+}  // namespace
+}  // namespace bm::test
