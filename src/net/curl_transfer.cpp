@@ -224,7 +224,11 @@ void CurlTransfer::throwTransportFailure(CURLcode code) const {
     std::string description = curl_easy_strerror(code);
     std::string detail = m_errorBuffer;
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
-    if (!detail.empty() && detail != description) description += ": " + detail;
+    // libcurl's detail often ends with the general text already.
+    if (detail.find(description) != std::string::npos)
+        description = detail;
+    else if (!detail.empty())
+        description += ": " + detail;
     throw Failure(code, description);
 }
 

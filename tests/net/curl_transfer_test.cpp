@@ -57,6 +57,12 @@ TEST_F(CurlTransferTest, ClosedConnectionReportsDisconnectBeforeComplete) {
     EXPECT_EQ(log.take(), (States{2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
 }
 
+TEST_F(CurlTransferTest, RedirectOverClosedConnectionsKeepsFetchOrder) {
+    server.http().set_keep_alive_max_count(1);
+    transfer.fetchText(server.url("/moved"));
+    EXPECT_EQ(log.states, (States{1, 2, 3, 4, 5, 6, 7, 9, 10, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+}
+
 TEST_F(CurlTransferTest, CloseOfAnEarlierKeptConnectionIsNotReported) {
     server.http().set_keep_alive_timeout(1);  // so stopping does not wait long
     transfer.fetchText(server.url("/page"));

@@ -42,17 +42,26 @@ std::string LoopbackServer::url(const std::string& path) const {
     return "http://" + hostPort() + path;
 }
 
-int unusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+int listeningSocket(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot find a free loopback port");
-    close(fd);
-    return ntohs(address.sin_port);
+        listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("cannot listen on a loopback port");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+int unusedPort() {
+    int port = -1;
+    close(listeningSocket(port));
+    return port;
 }
 
 }  // namespace bm::test

@@ -31,6 +31,10 @@ private:
     int m_port = -1;
 };
 
+// A socket listening on 127.0.0.1 and a free port, which it stores in port.
+// Connections wait in its backlog until it is closed; nobody accepts them.
+int listeningSocket(int& port);
+
 // A loopback port that nothing listens on (bound once, then released).
 int unusedPort();
 

@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -152,15 +149,9 @@ TEST_F(TransferLimitsTest, StalledServerFails) {
 
 TEST_F(TransferLimitsTest, ServerThatNeverAnswersFails) {
     // The kernel accepts the connection into the backlog; nobody reads it.
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    int port = -1;
+    const int listener = listeningSocket(port);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
     const Failure failure = fetchFailure(transfer, url);
     close(listener);
     EXPECT_EQ(failure.number(), CURLE_OPERATION_TIMEDOUT);
