@@ -1,0 +1,68 @@
+#include "ui/option_buttons.h"
+
+#include <QList>
+
+#include "settings/options_file.h"
+
+namespace bm {
+
+namespace {
+
+QString fileTitle(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+bool browseOutputFile(DialogServices& services, QWidget* parent, FileDialogState& dialog,
+                      Options& options) {
+    // The start name stays what the shared dialog last held.
+    dialog.title = QStringLiteral("Save Package As...");
+    dialog.defaultExt = QStringLiteral(".pkg");
+    dialog.filter = QStringLiteral("Newton Packages|*.pkg");
+    dialog.options = FileDialogState::Explorer | FileDialogState::PathMustExist |
+                     FileDialogState::HideReadOnly | FileDialogState::OverwritePrompt;
+    const QString path = services.saveFile(parent, dialog);
+    const QString title = fileTitle(path);
+    if (title.isEmpty()) return false;
+    // 8 characters and ".pkg".
+    if (title.toUcs4().size() > 12) {
+        services.message(parent,
+                         QStringLiteral("The filename may not be longer than 8 characters."),
+                         MessageIcon::Information);
+        return false;
+    }
+    options.outputFile = path.toStdString();
+    options.outputFolder = path.left(path.size() - title.size()).toStdString();
+    options.outputName = title.toStdString();
+    return true;
+}
+
+bool browsePaperback(DialogServices& services, QWidget* parent, FileDialogState& dialog,
+                     Options& options) {
+    // The default extension is left as the save dialog set it.
+    dialog.fileName.clear();
+    dialog.title = QStringLiteral("Locate Paperback");
+    dialog.filter = QStringLiteral("Executable Files|*.exe");
+    dialog.options = FileDialogState::Explorer | FileDialogState::FileMustExist |
+                     FileDialogState::PathMustExist | FileDialogState::HideReadOnly;
+    const QString path = services.openFile(parent, dialog);
+    if (fileTitle(path).isEmpty()) return false;
+    options.paperbackPath = path.toStdString();
+    return true;
+}
+
+bool saveOptionsReporting(DialogServices& services, QWidget* parent, const Options& options,
+                          const std::string& path) {
+    try {
+        saveOptions(options, path);
+        return true;
+    } catch (const Failure& failure) {
+        const MessageIcon icon = failure.number() == failure::kRefused ? MessageIcon::Exclamation
+                                                                       : MessageIcon::Critical;
+        services.message(parent, QString::fromStdString(failure.description()), icon);
+        return false;
+    }
+}
+
+}  // namespace bm

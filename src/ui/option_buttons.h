@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "settings/options.h"
+#include "ui/dialog_services.h"
+
+class QWidget;
+
+namespace bm {
+
+// "Browse" beside the output file: the save dialog "Save Package As...". On a
+// choice whose file name (with extension) has at most 12 characters, sets
+// outputFile to the path, outputFolder to its folder with the trailing "/"
+// and outputName to the file name, and returns true. A longer name shows
+// "The filename may not be longer than 8 characters."; cancelling changes
+// nothing. dialog is the window's one shared file dialog state.
+bool browseOutputFile(DialogServices& services, QWidget* parent, FileDialogState& dialog,
+                      Options& options);
+
+// "Browse" beside the converter: the open dialog "Locate Paperback". On a
+// choice sets paperbackPath and returns true; cancelling changes nothing.
+bool browsePaperback(DialogServices& services, QWidget* parent, FileDialogState& dialog,
+                     Options& options);
+
+// "Save Options": writes options to path (options.dat in the data folder).
+// A refused text (exclamation icon) or a failed write (critical icon) is
+// shown as a message box with the reason, and false returned; the file then
+// is as it was.
+bool saveOptionsReporting(DialogServices& services, QWidget* parent, const Options& options,
+                          const std::string& path);
+
+}  // namespace bm

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "recording_dialogs.h"
+#include "settings/memory_parse_list.h"
+#include "settings/site_catalogue.h"
+#include "ui/frm_available.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The catalogue dialog driven as a user drives it, over North, East and West
+// in rows 0..2 with West queued.
+class FrmAvailableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hasTheCaptionSizeAndControls();
+    void emptyBoxesGiveOneMessageEachInOrder_data();
+    void emptyBoxesGiveOneMessageEachInOrder();
+    void aDuplicateNameIsRefusedAndOneDifferingInCaseAccepted();
+    void clickingARowSelectsItInEveryColumnAndFillsTheBoxes();
+    void doubleClickingARowQueuesIt();
+    void queueingAQueuedSiteIsRefusedFromBothRoutes();
+    void queueEntriesGoByDoubleClickAndByButton();
+    void withNoCatalogueRowSelectedTheButtonsDoNothing();
+    void removingAQueuedSiteIsRefused();
+    void removingNorthRenumbersWestInQueueAndToParse();
+    void okWritesBothFilesAndRefillsToParse();
+    void aFailedOkShowsWhyAndKeepsEverything();
+    void cancelReloadsTheQueue();
+    void closingDiscardsEveryChangeSinceTheLastOk();
+
+private:
+    QListWidget* list(const char* name) const;
+    QPushButton* button(const char* name) const;
+    QLineEdit* box(const char* name) const;
+    void clickRow(const char* listName, int row);
+    void doubleClickRow(const char* listName, int row);
+    void typeSite(const QString& name, const QString& url, const QString& mask);
+    QStringList rowsOf(const char* listName) const;
+    QString readFile(const char* name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<bm::SiteCatalogue> m_catalogue;
+    std::unique_ptr<bm::MemoryParseList> m_toParse;
+    std::unique_ptr<RecordingDialogs> m_dialogs;
+    std::unique_ptr<bm::FrmAvailable> m_form;
+};
