@@ -214,11 +214,7 @@ void FrmAvailable::accept() {
 
 void FrmAvailable::reject() {
     QDialog::reject();
-    try {
-        m_editor.cancel();
-    } catch (const Failure& failure) {
-        showNotice({failure.description(), Notice::Icon::Critical});
-    }
+    reloadReporting(&CatalogueEditor::cancel);
     showModel();
 }
 
@@ -226,12 +222,17 @@ void FrmAvailable::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!isVisible()) return;
     QDialog::done(QDialog::Rejected);
+    reloadReporting(&CatalogueEditor::discard);
+    resetForm();
+}
+
+void FrmAvailable::reloadReporting(void (CatalogueEditor::*reload)()) {
+    // A file that exists but cannot be read leaves the lists as they were.
     try {
-        m_editor.discard();
+        (m_editor.*reload)();
     } catch (const Failure& failure) {
         showNotice({failure.description(), Notice::Icon::Critical});
     }
-    resetForm();
 }
 
 void FrmAvailable::showEvent(QShowEvent* event) {

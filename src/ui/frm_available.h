@@ -54,6 +54,7 @@ private:
     void addSiteToList();
     void removeSiteFromList();
     void showNotice(const Notice& notice);
+    void reloadReporting(void (CatalogueEditor::*reload)());
     int selectedCatalogueRow() const;
     void selectCatalogueRow(int row);
 
