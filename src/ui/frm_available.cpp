@@ -56,8 +56,8 @@ FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogS
 void FrmAvailable::buildControls() {
     named(new QLabel(tr("Queue:"), this), "Label1", {8, 6, 200, 18});
     m_queue = catalogueList(this, "List1", {8, 26, 464, 96});
-    named(new QPushButton(tr("Add Site to Queue"), this), "Command6", {174, 128, 146, 26});
-    named(new QPushButton(tr("Remove Site from Queue"), this), "Command5", {326, 128, 146, 26});
+    named(new QPushButton(tr("Add Site to Queue"), this), "Command6", {140, 128, 164, 26});
+    named(new QPushButton(tr("Remove Site from Queue"), this), "Command5", {308, 128, 164, 26});
 
     named(new QLabel(tr("Name of site:"), this), "Label2", {8, 162, 148, 18});
     named(new QLabel(tr("Site Index URL:"), this), "Label4", {164, 162, 150, 18});
