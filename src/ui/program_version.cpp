@@ -1,0 +1,24 @@
+#include "program_version.h"
+
+namespace bm {
+
+ProgramVersion programVersion() {
+    return {BM_VERSION_MAJOR, BM_VERSION_MINOR, BM_VERSION_PATCH};
+}
+
+std::string versionText(const ProgramVersion& version) {
+    std::string text =
+        std::to_string(version.majorNumber) + "." + std::to_string(version.minorNumber);
+    if (version.revision > 0) text += "." + std::to_string(version.revision);
+    return text;
+}
+
+std::string windowCaption(bool minimized, const ProgramVersion& version) {
+    return std::string(minimized ? kShortName : kApplicationTitle) + " " + versionText(version);
+}
+
+std::string legalNotice() {
+    return "Provided as is, without warranty of any kind. Use it at your own risk.";
+}
+
+}  // namespace bm

@@ -1,0 +1,148 @@
+// The program itself, run as users and cron run it: the unattended run, the
+// single instance, --help and --version.
+#include <QProcess>
+#include <QtTest>
+
+#include "test_home.h"
+
+using namespace bm::test;
+
+namespace {
+
+constexpr int kBound = 60000;  // no run here may take this long
+
+// The program on a data folder, without a display of the caller's.
+class Run {
+public:
+    Run(const TestHome& home, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home.path()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DISPLAY"));
+        // No network at all: an update or index fetch would fail at once.
+        env.insert(QStringLiteral("BRINDLEMARK_UPDATE_URL"), QStringLiteral("http://127.0.0.1:9"));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(BM_PROGRAM_PATH), arguments);
+    }
+    ~Run() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kBound);
+        }
+    }
+    bool finish() { return m_process.waitForFinished(kBound); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    QStringList outputLines() {
+        return QString::fromUtf8(m_process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    QByteArray errors() { return m_process.readAllStandardError(); }
+
+private:
+    QProcess m_process;
+};
+
+// Settings that pass the first two checks of a cycle.
+void writeSettings(const TestHome& home) {
+    home.write("paperback", "");
+    StoredOptions stored;
+    stored.closeAfterCycle = 0;
+    stored.showErrorDialogs = 1;
+    stored.outputFile = home.file("ZARN.pkg");
+    stored.paperbackPath = home.file("paperback");
+    stored.outputFolder = home.path() + "/";
+    stored.outputName = "ZARN.pkg";
+    home.write("options.dat", optionsDat(stored));
+}
+
+// Waits, bounded, until the first instance holds its lock.
+bool waitForLock(const TestHome& home) {
+    for (int i = 0; i < 600; ++i) {
+        if (home.exists("brindlemark.lock")) return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unattendedRunWithEmptyQueueEndsWithStatusOne();
+    void secondInstanceEndsAtOnce_data();
+    void secondInstanceEndsAtOnce();
+    void secondInstanceWithAutoInCapitalsRuns();
+    void versionAndHelp();
+};
+
+void ProgramTest::unattendedRunWithEmptyQueueEndsWithStatusOne() {
+    TestHome home;
+    writeSettings(home);
+    Run run(home, {QStringLiteral("/auto")});
+    QVERIFY(run.finish());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    const QStringList lines = run.outputLines();
+    QVERIFY2(!lines.isEmpty(), run.errors().constData());
+    QCOMPARE(lines.last(), QStringLiteral("No download sites chosen."));
+    // "Show error dialogs" was cleared for the run, and nothing was stored.
+    QVERIFY(home.exists("options.dat"));
+    QVERIFY(!home.exists("temp.dat"));
+}
+
+void ProgramTest::secondInstanceEndsAtOnce_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no argument") << QStringList{};
+    QTest::newRow("/auto and a blank") << QStringList{QStringLiteral("/auto ")};
+    QTest::newRow("/auto and an argument") << QStringList{"/auto", "x"};
+}
+
+void ProgramTest::secondInstanceEndsAtOnce() {
+    QFETCH(QStringList, arguments);
+    TestHome home;
+    writeSettings(home);
+    Run first(home, {});
+    QVERIFY(waitForLock(home));
+    Run second(home, arguments);
+    QVERIFY(second.finish());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // No status line: nothing was read and no window made.
+    QVERIFY(second.outputLines().isEmpty());
+    QVERIFY(first.running());
+}
+
+void ProgramTest::secondInstanceWithAutoInCapitalsRuns() {
+    TestHome home;
+    writeSettings(home);
+    Run first(home, {});
+    QVERIFY(waitForLock(home));
+    Run second(home, {QStringLiteral("/AUTO")});
+    QVERIFY(second.finish());
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(second.outputLines().value(0), QStringLiteral("No download sites chosen."));
+    QVERIFY(first.running());
+    // The first still holds the folder: a plain third start ends at once.
+    Run third(home, {});
+    QVERIFY(third.finish());
+    QVERIFY(third.outputLines().isEmpty());
+}
+
+void ProgramTest::versionAndHelp() {
+    TestHome home;
+    Run version(home, {QStringLiteral("--version")});
+    QVERIFY(version.finish());
+    QCOMPARE(version.exitCode(), 0);
+    QCOMPARE(version.outputLines(), QStringList{QStringLiteral("Brindlemark 1.2 (ZARN)")});
+    Run help(home, {QStringLiteral("--help")});
+    QVERIFY(help.finish());
+    QCOMPARE(help.exitCode(), 0);
+    QVERIFY(help.outputLines().join('\n').contains(QStringLiteral("/auto")));
+    QVERIFY(!home.exists("brindlemark.lock"));
+}
+
+QTEST_MAIN(ProgramTest)
+#include "test_ui_program.moc"

@@ -1,0 +1,185 @@
+// "Check for Update" through the real transfer against a version file served
+// on loopback; BRINDLEMARK_UPDATE_URL points the program at it.
+#include <httplib.h>
+
+#include <QPushButton>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "net/curl_transfer.h"
+#include "net/update_check.h"
+#include "test_home.h"
+#include "ui/main_window.h"
+#include "ui/program.h"
+#include "ui_fakes.h"
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+// Serves /zarn/current.txt with the text given, or with a 404.
+class VersionServer {
+public:
+    VersionServer() {
+        m_server.Get("/zarn/current.txt", [this](const httplib::Request&, httplib::Response& r) {
+            if (m_missing) {
+                r.status = 404;
+                r.set_content("<html>not here</html>", "text/html");
+                return;
+            }
+            r.set_content(m_text, "text/plain");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~VersionServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    void serve(std::string text, bool missing) {
+        m_text = std::move(text);
+        m_missing = missing;
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::string m_text;
+    std::atomic<bool> m_missing = false;
+};
+
+}  // namespace
+
+class UpdateCheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void answers_data();
+    void answers();
+    void controlsAreLockedDuringTheCheckOnly();
+
+private:
+    std::unique_ptr<VersionServer> m_server;
+};
+
+void UpdateCheckTest::initTestCase() {
+    m_server = std::make_unique<VersionServer>();
+    qputenv("BRINDLEMARK_UPDATE_URL", QByteArray::fromStdString(m_server->base()));
+}
+
+void UpdateCheckTest::cleanupTestCase() {
+    qunsetenv("BRINDLEMARK_UPDATE_URL");
+    m_server.reset();
+}
+
+void UpdateCheckTest::answers_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("message");
+    const QString page = QString::fromStdString(m_server->base()) + "/ZARN/";
+    const QString contact = "\rPlease contact " + QString::fromStdString(supportEmailAddress());
+    const QString newer = "There is a newer version available online:\r" + page;
+    const QString same = QStringLiteral("You already have the newest version.");
+    const auto discrepancy = [&](const char* remote) {
+        return QStringLiteral("There is a version discrepancy: ") + remote + " vs. 1.2.0" + contact;
+    };
+    const int info = int(MessageIcon::Information);
+    const int critical = int(MessageIcon::Critical);
+    QTest::newRow("1.2.0") << "1.2.0" << false << info << same;
+    QTest::newRow("1.2.0 beta") << "1.2.0 beta" << false << info << same;
+    QTest::newRow("1.3.0") << "1.3.0\r\n" << false << info << newer;
+    QTest::newRow("2.0") << "2.0" << false << info << newer;
+    QTest::newRow("Version 1.2.0") << "Version 1.2.0" << false << info << newer;
+    QTest::newRow("1.1.9") << "1.1.9" << false << critical << discrepancy("1.1.9");
+    QTest::newRow("1.2") << "1.2" << false << critical << discrepancy("1.2.");
+    QTest::newRow("1.10.0") << "1.10.0" << false << critical << discrepancy("1.1..");
+    QTest::newRow("empty") << "" << false << critical << discrepancy("..");
+    QTest::newRow("404") << "" << true << critical
+                         << QStringLiteral(
+                                "The check for a newer version could not be made:\rHTTP 404");
+}
+
+void UpdateCheckTest::answers() {
+    QFETCH(QString, document);
+    QFETCH(bool, missing);
+    QFETCH(int, icon);
+    QFETCH(QString, message);
+    m_server->serve(document.toStdString(), missing);
+
+    TestHome home;
+    home.write("options.dat", optionsDat({}));
+    CurlTransfer transfer;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    Program program(
+        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
+    QVERIFY(program.startUp(QString()));
+    FrmMain& window = *program.window();
+    window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+
+    QCOMPARE(dialogs.messages.size(), std::size_t(1));
+    const ShownMessage& shown = dialogs.messages[0];
+    QCOMPARE(int(shown.icon), icon);
+    if (missing) {
+        // The reason follows; its wording is the transfer's.
+        QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
+    } else {
+        QCOMPARE(shown.text, message);
+    }
+    QVERIFY(!shown.text.contains(QLatin1Char('\n')));
+    QCOMPARE(window.status(), std::string("Not connected."));
+    for (const char* name : {"Command1", "Command2", "Text3", "Check5", "Command7"}) {
+        QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+    }
+    QVERIFY(!program.ended());
+}
+
+void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
+    m_server->serve("1.2.0", false);
+    TestHome home;
+    StoredOptions stored;
+    stored.useProxy = 0;
+    home.write("options.dat", optionsDat(stored));
+    CurlTransfer transfer;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    Program program(
+        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
+    QVERIFY(program.startUp(QString()));
+    FrmMain& window = *program.window();
+    const auto enabled = [&](const char* name) {
+        return window.findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    };
+    std::map<std::string, bool> whileShown;
+    dialogs.onMessage = [&](const ShownMessage&) {
+        for (const char* name : {"Command1", "Command2", "Text3", "Check5", "Command7"}) {
+            whileShown[name] = enabled(name);
+        }
+    };
+    std::string statusWhileShown;
+    dialogs.onMessage = [&, record = dialogs.onMessage](const ShownMessage& m) {
+        record(m);
+        statusWhileShown = window.status();
+    };
+    window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+    QCOMPARE(whileShown["Command1"], false);
+    QCOMPARE(whileShown["Command2"], false);
+    QCOMPARE(whileShown["Text3"], false);
+    QCOMPARE(whileShown["Check5"], false);
+    QCOMPARE(whileShown["Command7"], true);
+    QCOMPARE(statusWhileShown, std::string("Not connected."));
+    // Text3 comes back whether or not "Proxy:" is ticked.
+    QVERIFY(enabled("Text3"));
+    QVERIFY(enabled("Command1"));
+}
+
+QTEST_MAIN(UpdateCheckTest)
+#include "test_ui_update_check.moc"
