@@ -35,6 +35,8 @@ QString controlText(const QWidget& control) {
 void setControlText(QWidget& control, const QString& text) {
     if (auto* box = qobject_cast<QLineEdit*>(&control)) {
         box->setText(text);
+        // A long path shows from its beginning, as typed.
+        box->setCursorPosition(0);
     } else if (auto* label = qobject_cast<QLabel*>(&control)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {

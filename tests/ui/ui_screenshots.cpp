@@ -1,0 +1,69 @@
+// Writes pictures of the main window and the catalogue dialog, as the
+// program shows them over a small sample data folder, into the folder given
+// as the argument. Run it on a real X server (see screenshots.sh).
+#include <QApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTimer>
+#include <iostream>
+#include <memory>
+
+#include "test_home.h"
+#include "ui/frm_available.h"
+#include "ui/main_window.h"
+#include "ui/program.h"
+#include "ui_fakes.h"
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+void writeSample(const TestHome& home) {
+    home.write("news.txt",
+               "Harbour Times\r\nhttp://harbour.example/index.html\r\n"
+               "http://harbour.example/YYYY/MM/DD/\r\n"
+               "Valley Courier\r\nhttp://valley.example/news/\r\nhttp://valley.example/DD-MM/\r\n"
+               "Hill Gazette\r\nhttp://hill.example/\r\nhttp://hill.example/today/\r\n");
+    home.write("user.txt", "Harbour Times\r\nValley Courier\r\n");
+    StoredOptions stored;
+    stored.closeAfterCycle = 1;
+    stored.outputFile = "/home/reader/newton/ZARN.pkg";
+    stored.paperbackPath = "/opt/paperback/paperback.exe";
+    stored.outputFolder = "/home/reader/newton/";
+    stored.outputName = "ZARN.pkg";
+    home.write("options.dat", optionsDat(stored));
+}
+
+bool save(QWidget& widget, const QString& path) {
+    QApplication::processEvents();
+    const bool saved = widget.grab().save(path, "PNG");
+    std::cout << (saved ? "wrote " : "could not write ") << path.toStdString() << '\n';
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    TestHome home;
+    writeSample(home);
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    Program program(
+        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
+    if (!program.startUp(QString())) return 1;
+
+    bool saved = save(*program.window(), folder + "/main_window.png");
+    FrmAvailable& dialog = *program.catalogueDialog();
+    dialog.show();
+    if (auto* names = dialog.findChild<QListWidget*>(QStringLiteral("List2"))) {
+        names->setCurrentRow(0);
+        if (names->item(0)) emit names->itemClicked(names->item(0));
+    }
+    saved = save(dialog, folder + "/catalogue_dialog.png") && saved;
+    dialog.hide();
+    return saved ? 0 : 1;
+}
