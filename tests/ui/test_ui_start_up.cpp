@@ -98,6 +98,10 @@ private slots:
     void queueIsCopiedIntoToParse();
     void windowIsShownInItsNormalState();
     void controlStatesBetweenCyclesAndDuringOne();
+    void unattendedRunIsMinimizedAndEndsWithTheCycle();
+    void unattendedRunThatBuildsEndsWithStatusZero();
+    void unattendedFirstRunGreetsBeforeTheCycle();
+    void browseButtonsAndSaveOptionsReachTheSettings();
     void closeAfterCycleEndsTheProgram();
     void pickMyNewsShowsTheCatalogueModally();
     void closingWhileIdleEndsTheEventLoop();
@@ -236,6 +240,88 @@ void StartUpTest::controlStatesBetweenCyclesAndDuringOne() {
     QCOMPARE(h.window().toParse().count(), 1);
     QCOMPARE(h.window().toDownloadCount(), 0);
     QVERIFY(!h.program->ended());
+}
+
+void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
+    Harness h;
+    StoredOptions stored;
+    stored.closeAfterCycle = 0;
+    stored.showErrorDialogs = 1;
+    stored.outputFile = "/o/ZARN.pkg";
+    stored.paperbackPath = h.home.file("paperback");
+    h.home.write("paperback", "");
+    h.home.write("options.dat", optionsDat(stored));
+    QVERIFY(h.program->startUp(QStringLiteral("/AUTO")));
+    // The empty queue fails the last check; no message, since the run
+    // clears "Show error dialogs".
+    QVERIFY(h.dialogs.messages.empty());
+    QCOMPARE(h.window().status(), std::string("No download sites chosen."));
+    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
+    QVERIFY(h.program->ended());
+    QCOMPARE(h.program->exitStatus(), 1);
+    QCOMPARE(h.window().checked("Check3"), 1);
+    QCOMPARE(h.window().checked("Check4"), 0);
+    QVERIFY(h.window().isMinimized());
+    QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
+    // Nothing of the run's settings was stored.
+    QFile file(QString::fromStdString(h.home.file("options.dat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toStdString(), optionsDat(stored));
+}
+
+void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
+    Harness h;
+    h.writeOneSite();
+    QString captionDuringCycle;
+    h.transfer.onFetch = [&](const std::string&) { captionDuringCycle = h.window().windowTitle(); };
+    QVERIFY(h.program->startUp(QStringLiteral("/auto")));
+    QCOMPARE(captionDuringCycle, QStringLiteral("ZARN 1.2"));
+    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
+    QVERIFY(h.program->ended());
+    QCOMPARE(h.program->exitStatus(), 0);
+}
+
+void StartUpTest::unattendedFirstRunGreetsBeforeTheCycle() {
+    Harness h;
+    std::string statusWhileGreeting;
+    h.dialogs.onMessage = [&](const ShownMessage&) { statusWhileGreeting = h.window().status(); };
+    QVERIFY(h.program->startUp(QStringLiteral("/auto")));
+    QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(h.dialogs.messages[0].text, kGreeting);
+    QCOMPARE(statusWhileGreeting, std::string("Not connected."));
+    QCOMPARE(h.window().status(),
+             std::string("Configuration incomplete: Output File or Paperback location"));
+    QCOMPARE(h.program->exitStatus(), 1);
+}
+
+void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
+    Harness h;
+    h.home.write("options.dat", optionsDat({}));
+    QVERIFY(h.program->startUp(QString()));
+    const std::string package = h.home.file("NEWS.pkg");
+    h.dialogs.saveAnswers = {QString::fromStdString(package)};
+    h.dialogs.openAnswers = {QStringLiteral("/opt/paperback/paperback.exe")};
+    static_cast<QPushButton*>(h.control("Command4"))->click();
+    static_cast<QPushButton*>(h.control("Command5"))->click();
+    QCOMPARE(h.window().text("Text4"), package);
+    QCOMPARE(h.window().outputFolder(), h.home.path() + "/");
+    QCOMPARE(h.window().outputName(), std::string("NEWS.pkg"));
+    QCOMPARE(h.window().text("Text6"), std::string("/opt/paperback/paperback.exe"));
+    // Cancelling changes nothing.
+    static_cast<QPushButton*>(h.control("Command4"))->click();
+    QCOMPARE(h.window().text("Text4"), package);
+
+    h.window().setText("Text2", "Evening DD.MM");
+    static_cast<QPushButton*>(h.control("Command3"))->click();
+    Harness again;
+    QFile::copy(QString::fromStdString(h.home.file("options.dat")),
+                QString::fromStdString(again.home.file("options.dat")));
+    // The first program still holds its own folder; the second has another.
+    QVERIFY(again.program->startUp(QString()));
+    QCOMPARE(again.window().text("Text2"), std::string("Evening DD.MM"));
+    QCOMPARE(again.window().text("Text4"), package);
+    QCOMPARE(again.window().outputName(), std::string("NEWS.pkg"));
+    QCOMPARE(again.window().text("Text6"), std::string("/opt/paperback/paperback.exe"));
 }
 
 void StartUpTest::closeAfterCycleEndsTheProgram() {
