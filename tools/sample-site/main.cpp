@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -74,6 +75,7 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     std::string pages = SAMPLE_SITE_PAGES;
     std::string portFile;
+    std::string logFile;
     Date date = today();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -81,11 +83,14 @@ int main(int argc, char** argv) {
             pages = argv[++i];
         } else if (arg == "--port-file" && i + 1 < argc) {
             portFile = argv[++i];
+        } else if (arg == "--log" && i + 1 < argc) {
+            logFile = argv[++i];
         } else if (arg == "--date" && i + 1 < argc) {
             date = parseDate(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: sample-site [--pages DIR] [--port-file FILE] [--date YYYY-MM-DD]\n"
+                         "usage: sample-site [--pages DIR] [--port-file FILE] [--log FILE] [--date "
+                         "YYYY-MM-DD]\n"
                          "Serves the sample news sites on 127.0.0.1, on a free port it prints.\n");
             return arg == "--help" ? 0 : 2;
         }
@@ -108,6 +113,17 @@ int main(int argc, char** argv) {
     }
 
     httplib::Server server;
+    // One line a request: the path and the proxy it came through, so a test
+    // can tell that every request passed the proxy.
+    std::ofstream log;
+    std::mutex logLock;
+    if (!logFile.empty()) log.open(logFile, std::ios::app);
+    server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
+        if (!log.is_open()) return;
+        std::lock_guard<std::mutex> hold(logLock);
+        std::string via = req.get_header_value("Via");
+        log << res.status << " " << req.path << " via=" << (via.empty() ? "-" : via) << std::endl;
+    });
     server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
         auto route = routes.find(req.path);
         std::string body;
