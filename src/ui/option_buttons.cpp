@@ -43,7 +43,8 @@ bool browsePaperback(DialogServices& services, QWidget* parent, FileDialogState&
     // The default extension is left as the save dialog set it.
     dialog.fileName.clear();
     dialog.title = QStringLiteral("Locate Paperback");
-    dialog.filter = QStringLiteral("Executable Files|*.exe");
+    // Programs here carry no ".exe"; a "*.exe" pattern would hide every converter.
+    dialog.filter = QStringLiteral("Executable Files|*");
     dialog.options = FileDialogState::Explorer | FileDialogState::FileMustExist |
                      FileDialogState::PathMustExist | FileDialogState::HideReadOnly;
     const QString path = services.openFile(parent, dialog);

@@ -85,7 +85,7 @@ void OptionButtonsTest::theDialogsAreSetUpAndShareTheirState() {
 
     const FileDialogState& open = dialogs.asked[1];
     QCOMPARE(open.title, QStringLiteral("Locate Paperback"));
-    QCOMPARE(open.filter, QStringLiteral("Executable Files|*.exe"));
+    QCOMPARE(open.filter, QStringLiteral("Executable Files|*"));
     QCOMPARE(open.fileName, QString());
     QCOMPARE(open.defaultExt, QStringLiteral(".pkg"));  // left over from the save dialog
     QCOMPARE(open.options, FileDialogState::Explorer | FileDialogState::FileMustExist |
