@@ -49,7 +49,8 @@ public:
     bool stop = false;
     bool ended = false;
     int yields = 0;
-    static constexpr int kYieldLimit = 2000;
+    // Far more than any test needs, on a fake clock or a real one.
+    static constexpr int kYieldLimit = 100000;
     std::function<void()> onYield;
 };
 
