@@ -41,6 +41,14 @@ protected:
             desktop.typeItem(process, item);
     }
 
+    // Types the script and expects the package the stand-in writes from it.
+    void expectPackageFromScript(ProcessId process, const std::string& title,
+                                 const std::string& package) {
+        typeScript(process, title, package);
+        ASSERT_TRUE(waitForFile(package, 20s)) << readFile(logPath());
+        EXPECT_EQ(readFile(package), expectedPackage(title));
+    }
+
     std::string expectedPackage(const std::string& title) const {
         return "Title: " + title + "\nSubtitle: " + title + "\nAuthor: " + title +
                ":ZARN\nNotes: ACreated on 03-05-2001\n\n" + readFile(folder.file("temp.dat"));
@@ -51,9 +59,7 @@ TEST_F(TypingTest, TypedFieldsArriveExactly) {
     const ProcessId process = startConverter();
     ::mkdir(folder.file("~books").c_str(), 0755);
     const std::string package = folder.file("~books/news 05.03.2001 (+%^~{}[]).pkg");
-    typeScript(process, awkwardTitle(), package);
-    ASSERT_TRUE(waitForFile(package, 20s)) << readFile(logPath());
-    EXPECT_EQ(readFile(package), expectedPackage(awkwardTitle()));
+    expectPackageFromScript(process, awkwardTitle(), package);
     EXPECT_EQ(logLines("arg: ").back(), folder.file("temp.dat"));
 }
 
@@ -63,10 +69,7 @@ TEST_F(TypingTest, ActivationGivesTheConverterTheFocusFromAnotherWindow) {
     ASSERT_TRUE(client.waitViewable(other, 5s));
     client.focus(other);
     const ProcessId process = startConverter();
-    const std::string package = folder.file("book.pkg");
-    typeScript(process, "Daily", package);
-    ASSERT_TRUE(waitForFile(package, 20s)) << readFile(logPath());
-    EXPECT_EQ(readFile(package), expectedPackage("Daily"));
+    expectPackageFromScript(process, "Daily", folder.file("book.pkg"));
     EXPECT_EQ(client.keyPresses(other), 0);
 }
 
@@ -118,10 +121,7 @@ TEST_F(TypingTest, WorksUnderAnEwmhWindowManager) {
     const unsigned long other = client.createWindow({"Terminal", static_cast<long>(::getpid())});
     ASSERT_TRUE(client.waitViewable(other, 5s));
     const ProcessId process = startConverter();
-    const std::string package = folder.file("managed.pkg");
-    typeScript(process, "Managed \xc3\xa9", package);
-    ASSERT_TRUE(waitForFile(package, 20s)) << readFile(logPath());
-    EXPECT_EQ(readFile(package), expectedPackage("Managed \xc3\xa9"));
+    expectPackageFromScript(process, "Managed \xc3\xa9", folder.file("managed.pkg"));
     EXPECT_EQ(client.keyPresses(other), 0);
     EXPECT_TRUE(client.isFramed(other));
     // The converter's window is found below its frame and closes.

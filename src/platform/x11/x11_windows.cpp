@@ -20,6 +20,19 @@ bool contains(const std::vector<long>& items, XAtom value) {
     return std::find(items.begin(), items.end(), static_cast<long>(value)) != items.end();
 }
 
+// A 32-bit client message about window whose first two items are first and
+// the current time.
+XEvent clientMessage(XWindow window, XAtom type, long first) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = CurrentTime;
+    return event;
+}
+
 std::string latin1ToUtf8(const std::string& text) {
     std::string result;
     for (unsigned char c : text) {
@@ -134,13 +147,8 @@ bool X11Windows::takesDeleteRequests(XWindow window) {
 }
 
 void X11Windows::sendDeleteRequest(XWindow window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_connection.atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(m_connection.atom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
+    XEvent event = clientMessage(window, m_connection.atom("WM_PROTOCOLS"),
+                                 static_cast<long>(m_connection.atom("WM_DELETE_WINDOW")));
     XSendEvent(m_connection.display(), window, False, NoEventMask, &event);
     m_connection.sync();
 }
@@ -170,13 +178,7 @@ bool X11Windows::managerActivates() {
 }
 
 void X11Windows::requestActivation(XWindow window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_connection.atom("_NET_ACTIVE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourcePager;
-    event.xclient.data.l[1] = CurrentTime;
+    XEvent event = clientMessage(window, m_connection.atom("_NET_ACTIVE_WINDOW"), kSourcePager);
     XSendEvent(m_connection.display(), m_connection.root(), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     m_connection.sync();
