@@ -7,6 +7,7 @@ find_package(Threads REQUIRED)
 add_executable(bm_bench_memory
     cycle_memory_bench.cpp
     ${PROJECT_SOURCE_DIR}/tests/engine/recording_desk.cpp)
-target_include_directories(bm_bench_memory PRIVATE ${PROJECT_SOURCE_DIR}/tests/engine)
+target_include_directories(bm_bench_memory PRIVATE ${PROJECT_SOURCE_DIR}/tests/engine
+                           ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(bm_bench_memory PRIVATE bm_engine bm_net PkgConfig::BM_BENCH_HTTPLIB
                       Threads::Threads)

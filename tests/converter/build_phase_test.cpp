@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "converter/converter_driver.h"
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 #include "fake_desk.h"
 #include "fake_desktop.h"
 #include "temp_folder.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "converter/converter_driver.h"
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 #include "fake_desk.h"
 #include "fake_desktop.h"
 

@@ -11,17 +11,9 @@
 #include "engine/news_cycle.h"
 #include "recording_desk.h"
 #include "scripted_transfer.h"
+#include "support/fake_clock.h"
 
 namespace bm::test {
-
-class FakeClock : public Clock {
-public:
-    CivilDate today() const override { return date; }
-    double monotonicSeconds() const override { return seconds; }
-
-    CivilDate date{2001, 3, 5};
-    double seconds = 1000.0;
-};
 
 // Records its calls and keeps the bytes temp.dat holds when the build starts.
 class FakeBuildPhase : public BuildPhase {
