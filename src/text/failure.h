@@ -10,7 +10,9 @@ namespace bm {
 class Failure : public std::runtime_error {
 public:
     Failure(long number, std::string description)
-        : std::runtime_error(description), m_number(number), m_description(std::move(description)) {}
+        : std::runtime_error(description),
+          m_number(number),
+          m_description(std::move(description)) {}
 
     long number() const noexcept { return m_number; }
     const std::string& description() const noexcept { return m_description; }

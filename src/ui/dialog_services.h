@@ -19,9 +19,9 @@ struct FileDialogState {
         OverwritePrompt = 16,
     };
     QString title;
-    QString filter;  // "Newton Packages|*.pkg"
+    QString filter;      // "Newton Packages|*.pkg"
     QString defaultExt;  // ".pkg"
-    QString fileName;  // the last full path chosen, or the start name
+    QString fileName;    // the last full path chosen, or the start name
     int options = 0;
 };
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "converter/converter_driver.h"
-#include "support/fake_clock.h"
 #include "fake_desk.h"
 #include "fake_desktop.h"
+#include "support/fake_clock.h"
 #include "temp_folder.h"
 
 namespace bm::test {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "converter/converter_driver.h"
-#include "support/fake_clock.h"
 #include "fake_desk.h"
 #include "fake_desktop.h"
+#include "support/fake_clock.h"
 
 namespace bm::test {
 namespace {
