@@ -38,32 +38,32 @@ TestClient::~TestClient() {
     XCloseDisplay(m_display);
 }
 
-unsigned long TestClient::createWindow(const WindowSpec& spec) {
+unsigned long TestClient::createWindow(const WindowTraits& traits) {
     const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 10, 10, 200,
                                               100, 0, 0, 0xffffff);
     XSelectInput(m_display, window, KeyPressMask | StructureNotifyMask);
-    const std::string latin1 = utf8ToLatin1(spec.title);
+    const std::string latin1 = utf8ToLatin1(traits.title);
     XChangeProperty(m_display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()),
                     static_cast<int>(latin1.size()));
-    if (spec.utf8Title) {
+    if (traits.utf8Title) {
         XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False),
                         XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(spec.title.data()),
-                        static_cast<int>(spec.title.size()));
+                        reinterpret_cast<const unsigned char*>(traits.title.data()),
+                        static_cast<int>(traits.title.size()));
     }
     XClassHint hint{const_cast<char*>("testclient"), const_cast<char*>("TestClient")};
     XSetClassHint(m_display, window, &hint);
-    if (spec.process) {
-        const long process = spec.process;
+    if (traits.process) {
+        const long process = traits.process;
         XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False),
                         XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&process), 1);
     }
     Atom protocols[] = {XInternAtom(m_display, "WM_TAKE_FOCUS", False),
                         XInternAtom(m_display, "WM_DELETE_WINDOW", False)};
-    XSetWMProtocols(m_display, window, protocols, spec.takesClose ? 2 : 1);
-    if (spec.mapped) XMapWindow(m_display, window);
+    XSetWMProtocols(m_display, window, protocols, traits.takesClose ? 2 : 1);
+    if (traits.mapped) XMapWindow(m_display, window);
     XSync(m_display, False);
     return window;
 }

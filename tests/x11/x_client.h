@@ -17,14 +17,14 @@ public:
     TestClient& operator=(const TestClient&) = delete;
     ~TestClient();
 
-    struct WindowSpec {
+    struct WindowTraits {
         std::string title;  // WM_NAME (Latin-1) and _NET_WM_NAME (UTF-8)
         long process = 0;   // _NET_WM_PID, none when 0
         bool takesClose = true;
         bool mapped = true;
         bool utf8Title = true;  // false: WM_NAME only
     };
-    unsigned long createWindow(const WindowSpec& spec);
+    unsigned long createWindow(const WindowTraits& traits);
     void destroyWindow(unsigned long window);
     void focus(unsigned long window);
 
