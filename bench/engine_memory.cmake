@@ -1,7 +1,5 @@
 # bm_bench_memory: peak resident memory of a whole cycle against a loopback
 # site. It shares the loopback site and the recording desk of the engine tests.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(BM_BENCH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(Threads REQUIRED)
 
 add_executable(bm_bench_memory
@@ -9,5 +7,5 @@ add_executable(bm_bench_memory
     ${PROJECT_SOURCE_DIR}/tests/engine/recording_desk.cpp)
 target_include_directories(bm_bench_memory PRIVATE ${PROJECT_SOURCE_DIR}/tests/engine
                            ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(bm_bench_memory PRIVATE bm_engine bm_net PkgConfig::BM_BENCH_HTTPLIB
+target_link_libraries(bm_bench_memory PRIVATE bm_engine bm_net PkgConfig::HTTPLIB
                       Threads::Threads)
