@@ -18,6 +18,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Qt aborts without a display; an unattended run should say why it ended.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter is "
+                     "driven through its window.\n";
+        return 1;
+    }
+
     QApplication application(argc, argv);
     bm::CurlTransfer transfer;
     bm::QtDialogServices dialogs;

@@ -14,10 +14,16 @@ constexpr int kBound = 60000;  // no run here may take this long
 // The program on a data folder, without a display of the caller's.
 class Run {
 public:
-    Run(const TestHome& home, const QStringList& arguments) {
+    enum Screen { Offscreen, NoDisplay };
+    Run(const TestHome& home, const QStringList& arguments, Screen screen = Offscreen) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home.path()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (screen == Offscreen) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
         env.remove(QStringLiteral("DISPLAY"));
         // No network at all: an update or index fetch would fail at once.
         env.insert(QStringLiteral("BRINDLEMARK_UPDATE_URL"), QStringLiteral("http://127.0.0.1:9"));
@@ -76,6 +82,7 @@ private slots:
     void secondInstanceEndsAtOnce();
     void secondInstanceWithAutoInCapitalsRuns();
     void versionAndHelp();
+    void withoutDisplayEndsWithAReason();
 };
 
 void ProgramTest::unattendedRunWithEmptyQueueEndsWithStatusOne() {
@@ -142,6 +149,16 @@ void ProgramTest::versionAndHelp() {
     QCOMPARE(help.exitCode(), 0);
     QVERIFY(help.outputLines().join('\n').contains(QStringLiteral("/auto")));
     QVERIFY(!home.exists("brindlemark.lock"));
+}
+
+void ProgramTest::withoutDisplayEndsWithAReason() {
+    TestHome home;
+    writeSettings(home);
+    Run run(home, {QStringLiteral("/auto")}, Run::NoDisplay);
+    QVERIFY(run.finish());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY(run.errors().contains("set DISPLAY"));
 }
 
 QTEST_MAIN(ProgramTest)
