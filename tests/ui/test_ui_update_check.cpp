@@ -53,6 +53,24 @@ private:
     std::atomic<bool> m_missing = false;
 };
 
+// The program started on a data folder with the settings given, checking
+// through the real transfer.
+struct CheckRig {
+    explicit CheckRig(const StoredOptions& stored) {
+        home.write("options.dat", optionsDat(stored));
+        started = program.startUp(QString());
+    }
+    FrmMain& window() { return *program.window(); }
+
+    TestHome home;
+    CurlTransfer transfer;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    Program program{
+        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }}};
+    bool started = false;
+};
+
 }  // namespace
 
 class UpdateCheckTest : public QObject {
@@ -114,15 +132,10 @@ void UpdateCheckTest::answers() {
     QFETCH(QString, message);
     m_server->serve(document.toStdString(), missing);
 
-    TestHome home;
-    home.write("options.dat", optionsDat({}));
-    CurlTransfer transfer;
-    FakeDialogs dialogs;
-    FixedClock clock;
-    Program program(
-        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
-    QVERIFY(program.startUp(QString()));
-    FrmMain& window = *program.window();
+    CheckRig rig({});
+    QVERIFY(rig.started);
+    FrmMain& window = rig.window();
+    FakeDialogs& dialogs = rig.dialogs;
     window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
 
     QCOMPARE(dialogs.messages.size(), std::size_t(1));
@@ -139,22 +152,17 @@ void UpdateCheckTest::answers() {
     for (const char* name : {"Command1", "Command2", "Text3", "Check5", "Command7"}) {
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
     }
-    QVERIFY(!program.ended());
+    QVERIFY(!rig.program.ended());
 }
 
 void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
     m_server->serve("1.2.0", false);
-    TestHome home;
     StoredOptions stored;
     stored.useProxy = 0;
-    home.write("options.dat", optionsDat(stored));
-    CurlTransfer transfer;
-    FakeDialogs dialogs;
-    FixedClock clock;
-    Program program(
-        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
-    QVERIFY(program.startUp(QString()));
-    FrmMain& window = *program.window();
+    CheckRig rig(stored);
+    QVERIFY(rig.started);
+    FrmMain& window = rig.window();
+    FakeDialogs& dialogs = rig.dialogs;
     const auto enabled = [&](const char* name) {
         return window.findChild<QWidget*>(QLatin1String(name))->isEnabled();
     };
