@@ -38,11 +38,14 @@ bm_start_xvfb() {
     export DISPLAY=":$(head -n1 "$work/display" | tr -d '[:space:]')"
 }
 
-# bm_start_site BUILDDIR WORKDIR: starts the sample site; sets BM_SITE_PORT.
+# bm_start_site BUILDDIR WORKDIR [REQUESTLOG]: starts the sample site, which
+# logs each request to REQUESTLOG when given; sets BM_SITE_PORT.
 bm_start_site() {
-    local build=$1 work=$2
+    local build=$1 work=$2 log=()
+    [ -n "${3:-}" ] && log=(--log "$3")
     rm -f "$work/port"
-    "$build/tools/sample-site/sample-site" --port-file "$work/port" > /dev/null 2> "$work/site.log" &
+    "$build/tools/sample-site/sample-site" --port-file "$work/port" "${log[@]}" \
+        > /dev/null 2> "$work/site.log" &
     bm_pids+=($!)
     bm_wait_file "$work/port" 20 || return 1
     BM_SITE_PORT=$(tr -d '[:space:]' < "$work/port")

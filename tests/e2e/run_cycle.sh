@@ -28,16 +28,8 @@ fail() {
 
 unset DISPLAY
 bm_start_xvfb "$work" || { echo "no X server"; exit 1; }
-bm_start_site "$build" "$work" || { echo "no sample site"; exit 1; }
 # The site logs each request with the proxy it came through.
-kill "${bm_pids[-1]}"; wait "${bm_pids[-1]}" 2>/dev/null
-unset 'bm_pids[-1]'
-rm -f "$work/port"
-"$build/tools/sample-site/sample-site" --port-file "$work/port" --log "$work/requests.log" \
-    > /dev/null 2> "$work/site.log" &
-bm_pids+=($!)
-bm_wait_file "$work/port" 20 || exit 1
-BM_SITE_PORT=$(tr -d '[:space:]' < "$work/port")
+bm_start_site "$build" "$work" "$work/requests.log" || { echo "no sample site"; exit 1; }
 
 proxy=""
 if [ "$mode" = proxy ]; then
