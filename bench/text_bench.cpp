@@ -52,7 +52,7 @@ std::string articlePage(int scale) {
 void harvestIndex(benchmark::State& state) {
     const std::string page = indexPage(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto links = bm::harvestLinks(page, "a href=", "http://news.example/index.html",
+        auto links = bm::harvestLinks(page, "http://news.example/index.html",
                                       "http://news.example/news/2004/03/05/");
         benchmark::DoNotOptimize(links);
     }

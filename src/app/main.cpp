@@ -5,6 +5,7 @@
 #include "converter/converter_driver.h"
 #include "engine/clock.h"
 #include "net/curl_transfer.h"
+#include "page_commands.h"
 #include "platform/x11/x11_desktop.h"
 #include "settings/data_folder.h"
 #include "ui/command_line.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::cout << *answer << std::flush;
         return 0;
     }
+    if (const auto status = bm::runPageCommand(argc, argv)) return *status;
 
     // Qt aborts without a display; an unattended run should say why it ended.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

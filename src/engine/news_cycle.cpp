@@ -143,13 +143,13 @@ void NewsCycle::readIndexPage() {
 // The page is harvested as fetched: its links keep their letter case.
 void NewsCycle::harvestIndexPage(const std::string& page, int row) {
     std::string title;  // a page without a title counts as untitled
-    m_policy.run([&] { title = toLowerAscii(pageTitle(page)); });
+    m_policy.run([&] { title = toLowerAscii(pageTitle(page).value_or("")); });
     if (!m_policy.test([&] { return title.find("404 not found") == std::string::npos; })) return;
 
     std::string mask;
     if (!m_policy.run([&] { mask = fillDate(siteAt(row).newsMask, m_clock.today()); })) return;
     std::vector<std::string> links;
-    m_policy.run([&] { links = harvestLinks(page, "a href=", m_transfer.effectiveUrl(), mask); });
+    m_policy.run([&] { links = harvestLinks(page, m_transfer.effectiveUrl(), mask); });
     for (const std::string& link : links) m_policy.run([&] { m_desk.toDownloadAdd(link); });
 }
 
@@ -187,7 +187,7 @@ void NewsCycle::takeDocument() {
 
 void NewsCycle::writeRecord(const std::string& page) {
     std::string title;  // a failed title or body leaves its lines empty
-    m_policy.run([&] { title = pageTitle(page); });
+    m_policy.run([&] { title = pageTitle(page).value_or(""); });
     writeLine("---");
     writeLine(title);
     writeLine("Subject:" + title);

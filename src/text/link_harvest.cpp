@@ -61,10 +61,10 @@ std::string attributeText(std::string_view raw) {
 
 }  // namespace
 
-std::vector<std::string> harvestLinks(std::string_view page, std::string_view opener,
-                                      std::string_view pageUrl, std::string_view mask) {
+std::vector<std::string> harvestLinks(std::string_view page, std::string_view pageUrl,
+                                      std::string_view mask) {
+    constexpr std::string_view opener = "a href=";
     std::vector<std::string> links;
-    if (opener.empty()) return links;
     const UrlResolver resolver(pageUrl);
     const bool acceptAll = mask.empty() || mask == "discard";
     std::size_t pos = 0;

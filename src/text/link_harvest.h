@@ -6,11 +6,14 @@
 
 namespace bm {
 
-// Addresses of the anchors on page that, resolved against pageUrl, begin with
-// mask (ASCII case ignored; "discard" or an empty mask accepts all), in page
-// order, duplicates kept. Only http and https results are kept. Never throws
-// on any page content.
-std::vector<std::string> harvestLinks(std::string_view page, std::string_view opener,
-                                      std::string_view pageUrl, std::string_view mask);
+// The addresses of the page's <a href> elements as a browser reads them, in
+// page order, each once (the first occurrence keeps its place): resolved
+// against the page's first <base href>, else against pageUrl (RFC 3986),
+// http and https only, the #fragment dropped. Only those that begin with
+// mask are kept (ASCII letter case ignored; "discard" or an empty mask keeps
+// all). Nothing from comments, scripts, styles or templates. Never throws on
+// any page content.
+std::vector<std::string> harvestLinks(std::string_view utf8Page, std::string_view pageUrl,
+                                      std::string_view mask);
 
 }  // namespace bm

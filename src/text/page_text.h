@@ -1,13 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace bm {
 
-// The text between "<title>" and "</title>" (any letter case), as found.
-// Throws Failure when either tag is missing.
-std::string pageTitle(std::string_view page);
+class HtmlDocument;
+
+// The first <title> element's text as a browser shows it: character
+// references decoded, blanks collapsed, trimmed. Nothing when the page has
+// no <title> element (an empty one gives an empty text).
+std::optional<std::string> pageTitle(std::string_view utf8Page);
+std::optional<std::string> pageTitle(const HtmlDocument& document);
+
+// The language the page names for itself: the lang of its <html> element
+// (else its xml:lang, else a Content-Language meta), trimmed; empty when it
+// names none.
+std::string pageLanguage(const HtmlDocument& document);
+
+// Whether the page carries the "<!-- TextStart -->" marker.
+bool hasTextMarkers(std::string_view page);
 
 // The part between "<!-- TextStart -->" and "<!-- TextEnd -->", stripped.
 // Throws Failure when a marker is missing.

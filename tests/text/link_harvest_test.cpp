@@ -15,7 +15,7 @@ constexpr std::string_view kIndex = "http://news.example/d/index.html";
 
 Links harvest(std::string_view page, std::string_view mask = "discard",
               std::string_view pageUrl = kIndex) {
-    return harvestLinks(page, "a href=", pageUrl, mask);
+    return harvestLinks(page, pageUrl, mask);
 }
 
 const std::string kThreeAnchors =
@@ -142,7 +142,7 @@ TEST(HarvestLinks, NulBytesNeitherCutNorCorruptAddresses) {
 }
 
 TEST(HarvestLinks, EmptyOpenerFindsNothing) {
-    EXPECT_EQ(harvestLinks(kThreeAnchors, "", kIndex, ""), Links{});
+    EXPECT_EQ(harvestLinks(kThreeAnchors, kIndex, ""), Links{});
 }
 
 TEST(HarvestLinks, LongPagesHaveNoPositionLimit) {

@@ -53,7 +53,7 @@ TEST(PageTitle, FailsWhenATagIsMissing) {
     };
     for (const auto page : pages) {
         SCOPED_TRACE(std::string(page));
-        expectInvalidArgument([&] { pageTitle(page); });
+        EXPECT_FALSE(pageTitle(page).has_value());
     }
 }
 

@@ -34,14 +34,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // Calls every procedure on page and checks each answer for what it promises.
 void checkAllProcedures(const std::string& page, std::string_view mask) {
-    for (const auto& link : harvestLinks(page, "a href=", kIndex, mask)) {
+    for (const auto& link : harvestLinks(page, kIndex, mask)) {
         EXPECT_TRUE(link.starts_with("http://") || link.starts_with("https://")) << link;
         if (!mask.empty() && mask != "discard") {
             EXPECT_TRUE(startsWithNoCase(link, mask)) << link;
         }
     }
     try {
-        EXPECT_NE(page.find(pageTitle(page)), std::string::npos);
+        EXPECT_NE(page.find(pageTitle(page).value_or("")), std::string::npos);
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), failure::kInvalidArgument);
     }
@@ -149,7 +149,7 @@ TEST(Robustness, EveryTruncationOfARealPageGivesAnAnswerOrAFailure) {
     EXPECT_EQ(pageTitle(page), "Daily &amp; News");
     EXPECT_EQ(pageBody(page), "\r\rCaf\xC3\xA9 & more\rline<tag> 3 > 2 a&b");
     EXPECT_EQ(
-        harvestLinks(page, "a href=", kIndex, "discard"),
+        harvestLinks(page, kIndex, "discard"),
         (std::vector<std::string>{"http://news.example/news/2004/03/05/a.html",
                                   "http://news.example/d/b.html", "http://news.example/d/c.html"}));
 }
@@ -162,7 +162,7 @@ TEST(Robustness, HundredMegabyteInputsWork) {
     EXPECT_EQ(pageTitle(page), "Big");
     const std::string body = pageBody(page);
     EXPECT_EQ(body.size(), kSize - 36);
-    EXPECT_EQ(harvestLinks(page, "a href=", kIndex, ""),
+    EXPECT_EQ(harvestLinks(page, kIndex, ""),
               std::vector<std::string>{"http://news.example/d/last.html"});
     const std::string filled = fillDate(page, {2004, 3, 5});
     EXPECT_TRUE(filled.ends_with(">2004"));

@@ -1,0 +1,2 @@
+// Article extraction throughput over the corpus pages.
+#include <benchmark/benchmark.h>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "text/date_tokens.h"
+
+namespace bm {
+
+// One article of the book as the navigation sees it; its body comes later,
+// one article at a time, so a large book is never held in memory.
+struct EpubArticle {
+    std::string site;     // the name of the site it came from
+    std::string address;  // where it was fetched from
+    std::string title;    // may be empty
+};
+
+struct EpubBook {
+    std::string title;                // the dated book title
+    CivilDate date;                   // the cycle's date
+    std::string language = "en";      // a language tag
+    std::string description;          // "Created on MM-DD-YYYY"
+    std::vector<std::string> sites;   // the sites read, in reading order
+    std::vector<EpubArticle> articles;  // in reading order
+};
+
+// The body of article `index` (in the book's plain-text form: "\r\r" between
+// paragraphs, "\r" a line break; "\n" from a page's source counts as a
+// blank). Asked once per article, in order.
+using EpubBodySource = std::function<std::string(std::size_t index)>;
+
+// Writes book as an EPUB 3 file (with an NCX too) at path: whole or not at
+// all, through a temporary file beside it that is renamed into place. Throws
+// Failure (failure::kFileIo) saying why when it cannot; path is then as it
+// was before.
+void writeEpub(const std::string& path, const EpubBook& book, const EpubBodySource& body);
+
+}  // namespace bm

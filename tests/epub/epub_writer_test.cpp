@@ -1,0 +1,3 @@
+#include "epub/epub_writer.h"
+
+#include <gtest/gtest.h>

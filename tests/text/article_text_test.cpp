@@ -1,0 +1,3 @@
+#include "text/article_text.h"
+
+#include <gtest/gtest.h>

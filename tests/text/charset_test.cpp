@@ -1,0 +1,3 @@
+#include "text/charset.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "text/feed_links.h"
+
+#include <gtest/gtest.h>
