@@ -1,16 +1,27 @@
 #include <QApplication>
 #include <iostream>
-#include <memory>
 
 #include "converter/converter_driver.h"
 #include "engine/clock.h"
 #include "net/curl_transfer.h"
 #include "page_commands.h"
 #include "platform/x11/x11_desktop.h"
-#include "settings/data_folder.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
 #include "ui/qt_dialog_services.h"
+
+namespace {
+
+// What brindlemark.ini says about fetching, for the transfer.
+void applyHarvestSettings(bm::CurlTransfer& transfer, const bm::HarvestSettings& settings) {
+    bm::TransferLimits limits = transfer.limits();
+    limits.stallTime = std::chrono::seconds(settings.stallSeconds);
+    limits.caFile = settings.caFile;
+    transfer.setLimits(limits);
+    transfer.setConnectionsPerHost(settings.connections);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
@@ -33,9 +44,14 @@ int main(int argc, char** argv) {
     bm::QtDialogServices dialogs;
     bm::SystemClock clock;
     bm::X11Desktop desktop;
-    const auto makeBuilder = [&](bm::Desk& desk) -> std::unique_ptr<bm::BuildPhase> {
-        return std::make_unique<bm::ConverterDriver>(desk, desktop, clock, bm::dataFolder());
-    };
-    bm::Program program({transfer, dialogs, clock, makeBuilder});
+    bm::ConverterDriver converter(desktop, clock);
+    bm::ProgramParts parts{transfer,
+                           dialogs,
+                           clock,
+                           converter,
+                           nullptr,
+                           [&](const bm::HarvestSettings& settings) {
+                               applyHarvestSettings(transfer, settings); }};
+    bm::Program program(parts);
     return program.run(bm::argumentText(QCoreApplication::arguments()));
 }

@@ -1,105 +1,123 @@
 #include "converter_driver.h"
 
-#include <chrono>
-#include <cstdio>
-#include <thread>
+#include <filesystem>
 
 #include "engine/file_ops.h"
 #include "text/date_tokens.h"
 
 namespace bm {
 
-namespace {
+ConverterDriver::ConverterDriver(Desktop& desktop, Clock& clock)
+    : m_desktop(desktop), m_clock(clock), m_closer(desktop) {}
 
-// The wait polls the clock; a short sleep per pass keeps it off the CPU.
-constexpr auto kWaitPass = std::chrono::milliseconds(5);
+ConverterDriver::~ConverterDriver() {
+    abandon();
+}
 
-}  // namespace
-
-ConverterDriver::ConverterDriver(Desk& desk, Desktop& desktop, const Clock& clock,
-                                 std::string dataFolder)
-    : m_desk(desk),
-      m_desktop(desktop),
-      m_clock(clock),
-      m_dataFolder(std::move(dataFolder)),
-      m_policy(desk),
-      m_closer(desktop) {}
-
-BuildOutcome ConverterDriver::buildPackage() {
+void ConverterDriver::build(const BookJob& job, CycleObserver& observer, Done done) {
     // Nothing is carried over from an earlier cycle.
+    m_job = job;
+    m_observer = &observer;
+    m_policy = std::make_unique<ErrorPolicy>(observer);
+    m_done = std::move(done);
+    m_stopRequested = false;
+    m_attempts = 0;
     m_arguments.clear();
-    m_packagePath.clear();
     m_process = 0;
-    m_script.clear();
-    for (;;) {
-        if (m_policy.test([this] { return m_desk.allStop(); })) return BuildOutcome::Stopped;
-        prepareAttempt();
-        if (m_policy.test([this] { return regularFileExists(m_packagePath); }))
-            m_policy.run([this] { deleteFile(m_packagePath); });
-        m_policy.run([this] { m_process = m_desktop.startProgram(m_arguments); });
-        m_policy.run(
-            [this] { m_desktop.activateProcessWindow(m_process, [this] { m_desk.yield(); }); });
-        m_policy.run([this] { m_script = script(); });
-        for (const std::string& item : m_script)
-            m_policy.run([this, &item] { m_desktop.typeItem(m_process, item); });
-        m_policy.run([this] { waitForConverter(); });
-        if (m_policy.test([this] { return regularFileExists(m_packagePath); }))
-            return BuildOutcome::Built;
-        m_policy.run([this] { m_closer.closeWindows(kConverterTitle); });
+    m_activation.reset();
+    later(0, &ConverterDriver::attempt);
+}
+
+void ConverterDriver::abandon() {
+    m_next.reset();
+    m_activation.reset();
+    m_done = nullptr;
+}
+
+void ConverterDriver::later(double seconds, void (ConverterDriver::*step)()) {
+    m_next = m_clock.callAfter(seconds, [this, step] { (this->*step)(); });
+}
+
+void ConverterDriver::attempt() {
+    if (m_policy->test([this] { return m_stopRequested; })) return end(BuildOutcome::Stopped);
+    if (m_job.unattended && m_attempts >= m_job.buildAttempts) {
+        // An unattended run must end: nobody is there to press Stop.
+        m_policy->run([this] {
+            m_observer->statusChanged("Package not built after " +
+                                      std::to_string(m_job.buildAttempts) + " attempts.");
+        });
+        return end(BuildOutcome::Unbuilt);
     }
+    ++m_attempts;
+    m_policy->run([this] {
+        const std::string folder =
+            std::filesystem::path(m_job.bookSourcePath).parent_path().string();
+        m_arguments = {m_job.converterPath,
+                       m_desktop.shortPath(folder) + "/" +
+                           std::filesystem::path(m_job.bookSourcePath).filename().string()};
+    });
+    if (m_policy->test([this] { return regularFileExists(m_job.packagePath); }))
+        m_policy->run([this] { deleteFile(m_job.packagePath); });
+    startConverter();
 }
 
-void ConverterDriver::prepareAttempt() {
-    m_policy.run([this] {
-        m_arguments = {m_desk.text("Text6"), m_desktop.shortPath(m_dataFolder) + "/temp.dat"};
-    });
-    // Recomputed on every attempt, so an attempt after midnight uses the new date.
-    m_policy.run([this] {
-        m_packagePath = m_desktop.shortPath(m_desk.outputFolder()) +
-                        fillDate(m_desk.outputName(), m_clock.today());
-    });
+void ConverterDriver::startConverter() {
+    m_policy->run([this] { m_process = m_desktop.startProgram(m_arguments); });
+    m_activation.reset();
+    m_policy->run([this] { m_activation = m_desktop.activateProcessWindow(m_process); });
+    pollActivation();
 }
 
-std::vector<std::string> ConverterDriver::script() const {
-    const std::string title = m_desk.text("Text2");
-    return {title,
+// An activation that fails is reported and the script is typed all the
+// same: whatever window has the focus refuses it, and the attempt repeats.
+void ConverterDriver::pollActivation() {
+    bool done = true;
+    if (m_activation) m_policy->run([&] { done = m_activation->poll(); });
+    if (!done) return later(kActivationPollSeconds, &ConverterDriver::pollActivation);
+    m_activation.reset();
+    typeScript();
+}
+
+void ConverterDriver::typeScript() {
+    std::vector<std::string> items;
+    m_policy->run([&] { items = script(m_job); });
+    for (const std::string& item : items)
+        m_policy->run([&] { m_desktop.typeItem(m_process, item); });
+    // Only the clock counts here: a Stop pressed now is seen by the next attempt.
+    later(kWaitSeconds, &ConverterDriver::waitedForConverter);
+}
+
+void ConverterDriver::waitedForConverter() {
+    if (m_policy->test([this] { return regularFileExists(m_job.packagePath); })) {
+        // A daily unattended run would otherwise leave a converter a day behind.
+        if (m_job.unattended) m_policy->run([this] { m_desktop.closeProcessWindows(m_process); });
+        return end(BuildOutcome::Built);
+    }
+    m_policy->run([this] { m_closer.closeWindows(kConverterTitle); });
+    // The next attempt begins at once, from the event loop.
+    later(0, &ConverterDriver::attempt);
+}
+
+void ConverterDriver::end(BuildOutcome outcome) {
+    m_next.reset();
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done) done(outcome);
+}
+
+std::vector<std::string> ConverterDriver::script(const BookJob& job) {
+    return {job.title,
             "{TAB}",
-            title,
+            job.title,
             "{TAB}",
-            title + ":" + m_desk.text("Text5"),
+            job.title + ":" + job.signature,
             "{TAB}",
             "A",
-            "Created on " + monthDayYear(m_clock.today()),
+            "Created on " + monthDayYear(job.date),
             "{TAB}",
             "{ENTER}",
-            m_packagePath,
+            job.packagePath,
             "{ENTER}"};
-}
-
-void ConverterDriver::waitForConverter() {
-    // Only the clock counts here: a Stop pressed now is seen by the next attempt.
-    const double start = m_clock.monotonicSeconds();
-    while (m_clock.monotonicSeconds() - start < kWaitSeconds) {
-        m_desk.yield();
-        std::this_thread::sleep_for(kWaitPass);
-    }
-}
-
-void ConverterDriver::reportSuccess(double cycleStart) {
-    double end = cycleStart;
-    float elapsed = 0;
-    m_policy.run([&] { end = m_clock.monotonicSeconds(); });
-    m_policy.run([&] { elapsed = static_cast<float>(end - cycleStart); });
-    m_policy.run([&] {
-        m_desk.setStatus("Process on " + m_desk.text("Text2") + " complete in " +
-                         secondsText(elapsed) + "  seconds.");
-    });
-}
-
-std::string ConverterDriver::secondsText(float seconds) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(seconds));
-    return buffer;
 }
 
 }  // namespace bm

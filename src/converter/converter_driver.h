@@ -1,56 +1,66 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
 #include "engine/build_phase.h"
 #include "engine/clock.h"
-#include "engine/desk.h"
 #include "engine/error_policy.h"
 #include "window_closer.h"
 
 namespace bm {
 
-// The build phase: starts the outside converter on temp.dat, types its
-// script, waits, and tries again until the package exists or Stop is found.
-class ConverterDriver : public BuildPhase {
+// The converter road: starts the outside converter on the book source, gives
+// its window the focus, types its script, waits, and tries again until the
+// package exists, Stop is found, or (unattended) the attempts allowed are
+// used up. Every wait goes through the clock, so the window stays live.
+class ConverterDriver final : public BuildPhase {
 public:
-    // dataFolder holds temp.dat (no trailing "/"). The converter's path, the
-    // dated title and the signature are read from desk ("Text6", "Text2",
-    // "Text5"), the package's folder and name from desk.outputFolder() and
-    // desk.outputName(), afresh on every attempt.
-    ConverterDriver(Desk& desk, Desktop& desktop, const Clock& clock, std::string dataFolder);
+    ConverterDriver(Desktop& desktop, Clock& clock);
+    ~ConverterDriver() override;
 
-    BuildOutcome buildPackage() override;
-    void reportSuccess(double cycleStart) override;
+    bool needsConverter() const override { return true; }
+    void build(const BookJob& job, CycleObserver& observer, Done done) override;
+    void stop() override { m_stopRequested = true; }
+    void abandon() override;
 
     // The text that the converter's windows have in their titles.
     static constexpr const char* kConverterTitle = "Paperback for Windows 2.0";
     // Seconds given to the converter after the script.
     static constexpr double kWaitSeconds = 10.0;
+    // How often the activation of the converter's window is looked at.
+    static constexpr double kActivationPollSeconds = 0.02;
 
-    // The seconds of the success report: at most seven significant digits,
-    // no trailing zeros, no decimal point for a whole number.
-    static std::string secondsText(float seconds);
+    // The keystroke script of one attempt.
+    static std::vector<std::string> script(const BookJob& job);
 
 private:
-    void prepareAttempt();
-    std::vector<std::string> script() const;
-    void waitForConverter();
+    void attempt();
+    void startConverter();
+    void pollActivation();
+    void typeScript();
+    void waitedForConverter();
+    void end(BuildOutcome outcome);
+    void later(double seconds, void (ConverterDriver::*step)());
 
-    Desk& m_desk;
     Desktop& m_desktop;
-    const Clock& m_clock;
-    std::string m_dataFolder;
-    ErrorPolicy m_policy;
+    Clock& m_clock;
     WindowCloser m_closer;
 
-    // Values of the current attempt; a failed step leaves the earlier ones.
+    // One build.
+    BookJob m_job;
+    CycleObserver* m_observer = nullptr;
+    std::unique_ptr<ErrorPolicy> m_policy;
+    Done m_done;
+    bool m_stopRequested = false;
+    int m_attempts = 0;
     std::vector<std::string> m_arguments;
-    std::string m_packagePath;
     ProcessId m_process = 0;
-    std::vector<std::string> m_script;
+    std::unique_ptr<Activation> m_activation;
+    std::unique_ptr<ScheduledCall> m_next;
 };
 
 }  // namespace bm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,20 @@ namespace bm {
 using ProcessId = long;
 using WindowId = unsigned long;
 
+// Giving the focus to a program's window, which takes a while: the program
+// has usually just been started. The caller polls it from its event loop.
+class Activation {
+public:
+    virtual ~Activation() = default;
+    // True once the window has the focus. Throws Failure when it cannot
+    // happen: the program ended, no window came within the time allowed, or
+    // the window did not take the focus.
+    virtual bool poll() = 0;
+};
+
 // What the build phase needs of the desktop the converter runs on. Every
 // operation throws Failure with a clear description when it cannot be done.
+// None of them waits for long: the window stays live.
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -20,10 +33,9 @@ public:
     // at once, without waiting for the program to be ready.
     virtual ProcessId startProgram(const std::vector<std::string>& arguments) = 0;
 
-    // Gives the focus to a top-level window of the process. The program has
-    // usually just been started, so this waits (calling yield on every pass,
-    // at most 10 seconds) until such a window is mapped.
-    virtual void activateProcessWindow(ProcessId process, const std::function<void()>& yield) = 0;
+    // Begins giving the focus to a top-level window of the process; poll
+    // the activation until it is done (at most about 10 seconds).
+    virtual std::unique_ptr<Activation> activateProcessWindow(ProcessId process) = 0;
 
     // Types one script item into the window that has the focus: "{TAB}" and
     // "{ENTER}" are keys, any other item is typed character for character.
@@ -39,6 +51,8 @@ public:
     // Asks the window to close. Returns false, and does nothing, when the
     // window does not take close requests.
     virtual bool requestClose(WindowId window) = 0;
+    // Asks every top-level window of the process to close.
+    virtual void closeProcessWindows(ProcessId process) = 0;
 
     // The path itself when something exists there, else empty: there are no
     // short names here.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ public:
     void close();
 
     bool isOpen() const { return m_file != nullptr; }
+    // False once a write or the close has failed since the file was opened:
+    // the file no longer holds every line it was given.
+    bool intact() const { return m_intact; }
+    // Bytes written since the file was opened: where the next line begins.
+    std::uint64_t size() const { return m_size; }
     const std::string& path() const { return m_path; }
 
 private:
@@ -31,6 +37,8 @@ private:
 
     std::string m_path;
     std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
+    bool m_intact = false;
 };
 
 }  // namespace bm

@@ -3,10 +3,7 @@
 namespace bm {
 
 void ErrorPolicy::report(const Failure& failure) {
-    const std::string text = reportText(failure);
-    // The box comes first, so the user sees the failure before the cycle moves on.
-    if (m_desk.checked("Check4") == 1) m_desk.messageBox(text, MessageIcon::Critical);
-    m_desk.setStatus(text);
+    m_reporter.errorReported(reportText(failure));
 }
 
 std::string ErrorPolicy::reportText(const Failure& failure) {

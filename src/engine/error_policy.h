@@ -3,17 +3,16 @@
 #include <exception>
 #include <string>
 
-#include "desk.h"
+#include "engine/cycle_observer.h"
 #include "text/failure.h"
 
 namespace bm {
 
-// Runs one step of a cycle; a failure is reported (status line, and a
-// critical message box when "Show error dialogs" is ticked) and the cycle
-// goes on. Nothing else in the program catches.
+// Runs one step of a cycle; a failure is reported and the cycle goes on.
+// Nothing else in the program catches.
 class ErrorPolicy {
 public:
-    explicit ErrorPolicy(Desk& desk) : m_desk(desk) {}
+    explicit ErrorPolicy(ErrorReporter& reporter) : m_reporter(reporter) {}
 
     // Returns whether the step completed.
     template <class Step>
@@ -43,7 +42,7 @@ public:
     static std::string reportText(const Failure& failure);
 
 private:
-    Desk& m_desk;
+    ErrorReporter& m_reporter;
 };
 
 }  // namespace bm

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "text/failure.h"
 
@@ -32,10 +34,20 @@ bool regularFileExists(const std::string& path) {
     throw Failure(failure::kFileIo, "Cannot examine " + path + ": " + systemReason());
 }
 
+bool executableFileExists(const std::string& path) {
+    return regularFileExists(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
 void deleteFile(const std::string& path) {
     refuseEmbeddedNul(path);
     if (::unlink(path.c_str()) != 0)
         throw Failure(failure::kFileIo, "Cannot delete " + path + ": " + systemReason());
+}
+
+std::string existingPathOrEmpty(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error) ? path : std::string();
 }
 
 }  // namespace bm

@@ -1,23 +1,14 @@
 #include "net/curl_transfer.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <utility>
 
-#include <memory>
-#include <new>
-
-#include "net/http_status.h"
 #include "text/failure.h"
-
-#ifndef BM_VERSION_TEXT
-#define BM_VERSION_TEXT "0"
-#endif
 
 namespace bm {
 
 namespace {
-
-constexpr std::int64_t kMebibyte = 1024 * 1024;
 
 void initCurlOnce() {
     // A function-local static is initialised exactly once, even with threads.
@@ -25,294 +16,213 @@ void initCurlOnce() {
     if (result != CURLE_OK) throw Failure(result, curl_easy_strerror(result));
 }
 
-// The host of an address, with ":port" when the address names a port.
-std::string hostOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
-                                CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return {};
-    std::string result;
-    char* part = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-        result = part;
-        curl_free(part);
-    }
-    if (curl_url_get(handle.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
-        result.append(":").append(part);
-        curl_free(part);
-    }
-    return result;
-}
-
-std::string sizeText(std::int64_t bytes) {
-    if (bytes > 0 && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 CurlTransfer* self(void* pointer) {
     return static_cast<CurlTransfer*>(pointer);
 }
 
+// A callback of the caller must not end the event loop's delivery of
+// everything else: what it throws is dropped here.
+template <class Call>
+void callGuarded(Call&& call) {
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
 }  // namespace
-
-// One fetch under way: marks the transfer busy and hands the easy handle
-// back to libcurl's keeping whichever way the fetch ends.
-class CurlTransfer::Fetch {
-public:
-    Fetch(CurlTransfer& owner, CURL* easy) : m_owner(owner), m_easy(easy) {
-        m_owner.m_busy = true;
-        m_owner.m_states.beginFetch();
-        const CURLMcode added = curl_multi_add_handle(m_owner.m_multi, m_easy);
-        if (added != CURLM_OK) {
-            release();
-            throw Failure(failure::kInternal, curl_multi_strerror(added));
-        }
-    }
-    ~Fetch() { release(); }
-    Fetch(const Fetch&) = delete;
-    Fetch& operator=(const Fetch&) = delete;
-
-private:
-    void release() {
-        if (!m_easy) return;
-        // Closes that removing an unfinished transfer causes are no longer
-        // part of a fetch.
-        m_owner.m_states.endFetch();
-        curl_multi_remove_handle(m_owner.m_multi, m_easy);
-        curl_easy_cleanup(m_easy);
-        m_easy = nullptr;
-        m_owner.m_busy = false;
-    }
-
-    CurlTransfer& m_owner;
-    CURL* m_easy;
-};
 
 CurlTransfer::CurlTransfer() {
     initCurlOnce();
     m_multi = curl_multi_init();
     if (!m_multi) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    setConnectionsPerHost(kDefaultConnectionsPerHost);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { timedOut(); });
 }
 
 CurlTransfer::~CurlTransfer() {
-    // Closes the kept-alive connections; their close hook still reaches this
-    // object, which reports nothing outside a fetch.
+    std::vector<FetchId> ids;
+    for (const auto& [id, fetch] : m_fetches) ids.push_back(id);
+    for (const FetchId id : ids) cancel(id);
+    // Closes the kept-alive connections; their close hook still reaches the
+    // ledger, which tells nobody now.
     curl_multi_cleanup(m_multi);
+    m_multi = nullptr;
+    while (!m_watches.empty()) unwatchSocket(m_watches.begin()->first);
 }
 
 void CurlTransfer::setAccessMode(int mode) {
     if (mode != DefaultAccess && mode != Direct && mode != NamedProxy)
         throw Failure(failure::kRefused, "Invalid access mode " + std::to_string(mode) + ".");
-    m_accessMode = mode;
+    m_access.mode = mode;
 }
 
-std::string CurlTransfer::fetchText(const std::string& url) {
-    if (m_busy) throw Failure(failure::kRefused, "Another fetch is still under way.");
-    if (m_accessMode == NamedProxy && m_proxyName.empty())
-        throw Failure(failure::kInvalidArgument, "No proxy server is named.");
-    m_requestUrl = url;
-    m_hostName = hostOf(url);
-    m_effectiveUrl.clear();
-    m_body.clear();
-    m_reason.clear();
-    m_bodyTooLarge = false;
-    m_errorBuffer[0] = '\0';
-
-    CURL* easy = newEasy(url);
-    Fetch fetch(*this, easy);
-    return runFetch(easy);
+void CurlTransfer::setConnectionsPerHost(int connections) {
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(connections));
 }
 
-CURL* CurlTransfer::newEasy(const std::string& url) {
-    CURL* easy = curl_easy_init();
-    if (!easy) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brindlemark/" BM_VERSION_TEXT);
-
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_lowSpeedTime.count()));
-    // Catches an announced length early; the write hook counts the rest.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-
-    if (m_accessMode == NamedProxy) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, m_proxyName.c_str());
-        // Every fetch means every fetch: no_proxy from the environment too.
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    } else if (m_accessMode == Direct) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, StateHandler states) {
+    const FetchId id = ++m_lastId;
+    Fetch fetch{nullptr, std::move(done), std::move(states), {}};
+    if (m_access.mode == NamedProxy && m_access.proxyName.empty()) {
+        failLater(id, std::move(fetch),
+                  Failure(failure::kInvalidArgument, "No proxy server is named."));
+        return id;
     }
-    // The default mode leaves the proxy unset: libcurl then follows the
-    // usual proxy environment variables.
-
-    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
-    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &onCloseSocket);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onPrereq);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-    // The debug hook is libcurl's only word that the request went out.
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &onDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    return easy;
+    try {
+        fetch.handle = std::make_unique<CurlFetch>(request, m_limits, m_access, m_ledger);
+    } catch (const Failure& failure) {
+        failLater(id, std::move(fetch), failure);
+        return id;
+    }
+    const CURLMcode added = curl_multi_add_handle(m_multi, fetch.handle->easy());
+    if (added != CURLM_OK) {
+        fetch.handle.reset();
+        failLater(id, std::move(fetch), Failure(failure::kInternal, curl_multi_strerror(added)));
+        return id;
+    }
+    // Adding the handle has set libcurl's timer; the fetch begins when it fires.
+    m_fetches.emplace(id, std::move(fetch));
+    return id;
 }
 
-std::string CurlTransfer::runFetch(CURL* easy) {
-    CURLcode result = CURLE_OK;
-    for (;;) {
-        int running = 0;
-        const CURLMcode performed = curl_multi_perform(m_multi, &running);
-        if (performed != CURLM_OK)
-            throw Failure(failure::kInternal, curl_multi_strerror(performed));
-        bool done = false;
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                done = true;
-                result = message->data.result;
-            }
+void CurlTransfer::failLater(FetchId id, Fetch fetch, Failure failure) {
+    fetch.earlyResult.failure = std::move(failure);
+    m_fetches.emplace(id, std::move(fetch));
+    QTimer::singleShot(0, &m_context, [this, id] { deliverEarly(id); });
+}
+
+void CurlTransfer::deliverEarly(FetchId id) {
+    const auto found = m_fetches.find(id);
+    if (found == m_fetches.end()) return;  // cancelled meanwhile
+    Fetch fetch = std::move(found->second);
+    m_fetches.erase(found);
+    if (fetch.done) callGuarded([&] { fetch.done(std::move(fetch.earlyResult)); });
+}
+
+void CurlTransfer::cancel(FetchId id) {
+    const auto found = m_fetches.find(id);
+    if (found == m_fetches.end()) return;
+    Fetch fetch = std::move(found->second);
+    m_fetches.erase(found);
+    if (fetch.handle) curl_multi_remove_handle(m_multi, fetch.handle->easy());
+}
+
+void CurlTransfer::socketReady(curl_socket_t socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    afterAction();
+}
+
+void CurlTransfer::timedOut() {
+    int running = 0;
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    afterAction();
+}
+
+// The ended fetches leave the map before any callback runs, and every
+// callback finds the others by id again: a callback may start or cancel
+// fetches, or run a nested event loop that comes back here.
+void CurlTransfer::afterAction() {
+    struct Ended {
+        FetchId id;
+        Fetch fetch;
+        FetchResult result;
+    };
+    std::vector<Ended> ended;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        void* handle = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &handle);
+        const auto found = std::find_if(m_fetches.begin(), m_fetches.end(), [&](const auto& entry) {
+            return entry.second.handle.get() == handle;
+        });
+        if (found == m_fetches.end()) continue;
+        const FetchId id = found->first;
+        Fetch fetch = std::move(found->second);
+        m_fetches.erase(found);
+        const CURLcode code = message->data.result;
+        fetch.handle->finish(code);
+        FetchResult result = fetch.handle->result(code);
+        curl_multi_remove_handle(m_multi, fetch.handle->easy());
+        ended.push_back({id, std::move(fetch), std::move(result)});
+    }
+    std::vector<FetchId> running;
+    for (const auto& [id, entry] : m_fetches)
+        if (entry.handle) running.push_back(id);
+    for (const FetchId id : running) {
+        const auto found = m_fetches.find(id);
+        if (found == m_fetches.end()) continue;
+        const StateHandler handler = found->second.states;
+        const CurlFetch::StateNews news = found->second.handle->takeStates();
+        for (const int state : news.states) {
+            // A handler may cancel the fetch: then it hears nothing more.
+            if (!handler || !m_fetches.contains(id)) break;
+            callGuarded([&] { handler(state, news.host); });
         }
-        if (done) m_states.finished(result == CURLE_OK);
-        deliverStates(easy);
-        if (done) break;
-        const CURLMcode polled =
-            curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(m_pollInterval.count()), nullptr);
-        if (polled != CURLM_OK) throw Failure(failure::kInternal, curl_multi_strerror(polled));
-        yieldToEvents();
     }
-
-    char* effective = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-        m_effectiveUrl = effective;
-    if (result != CURLE_OK) throwTransportFailure(result);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) throw Failure(status, httpFailureText(status, m_reason));
-    return std::move(m_body);
-}
-
-void CurlTransfer::deliverStates(CURL* easy) {
-    const std::vector<int> states = m_states.take();
-    if (states.empty()) return;
-    // After a redirect the current request is the one to the new address.
-    char* current = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) == CURLE_OK && current)
-        m_hostName = hostOf(current);
-    for (const int state : states) notifyState(state);
-}
-
-void CurlTransfer::throwTransportFailure(CURLcode code) const {
-    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && m_bodyTooLarge)) {
-        throw Failure(CURLE_FILESIZE_EXCEEDED,
-                      std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
-                          ": the document is larger than " + sizeText(m_maxBodyBytes) + ".");
-    }
-    std::string description = curl_easy_strerror(code);
-    std::string detail = m_errorBuffer;
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
-    // libcurl's detail often ends with the general text already.
-    if (detail.find(description) != std::string::npos)
-        description = detail;
-    else if (!detail.empty())
-        description += ": " + detail;
-    throw Failure(code, description);
-}
-
-// libcurl's hooks. Nothing may throw through libcurl, so each one catches
-// and turns a failure into libcurl's own way of aborting.
-
-int CurlTransfer::onResolverStart(void*, void*, void* pointer) {
-    try {
-        self(pointer)->m_states.resolverStarted();
-        return 0;
-    } catch (...) {
-        return 1;
+    for (Ended& end : ended) {
+        const CurlFetch::StateNews news = end.fetch.handle->takeStates();
+        end.fetch.handle.reset();
+        if (end.fetch.states)
+            for (const int state : news.states)
+                callGuarded([&] { end.fetch.states(state, news.host); });
+        if (end.fetch.done) callGuarded([&] { end.fetch.done(std::move(end.result)); });
     }
 }
 
-curl_socket_t CurlTransfer::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
-    // Close-on-exec, so programs this one starts do not inherit connections.
-    const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd < 0) return CURL_SOCKET_BAD;
-    try {
-        self(pointer)->m_states.socketOpened(fd);
-    } catch (...) {
-        close(fd);
-        return CURL_SOCKET_BAD;
-    }
-    return fd;
+void CurlTransfer::watchSocket(curl_socket_t socket, int what) {
+    Watch& watch = m_watches[socket];
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead || watch.read) notifier(watch.read, socket, true)->setEnabled(wantRead);
+    if (wantWrite || watch.write) notifier(watch.write, socket, false)->setEnabled(wantWrite);
 }
 
-int CurlTransfer::onCloseSocket(void* pointer, curl_socket_t fd) {
-    try {
-        self(pointer)->m_states.socketClosed(fd);
-    } catch (...) {
-        // The socket is closed below all the same.
-    }
-    return close(fd);
+QSocketNotifier* CurlTransfer::notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read) {
+    if (slot) return slot;
+    slot = new QSocketNotifier(socket, read ? QSocketNotifier::Read : QSocketNotifier::Write,
+                               &m_context);
+    const int events = read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+    QObject::connect(slot, &QSocketNotifier::activated, &m_context,
+                     [this, socket, events] { socketReady(socket, events); });
+    return slot;
 }
 
-int CurlTransfer::onPrereq(void* pointer, char*, char*, int, int localPort) {
-    try {
-        self(pointer)->m_states.requestStarting(localPort);
-        return CURL_PREREQFUNC_OK;
-    } catch (...) {
-        return CURL_PREREQFUNC_ABORT;
+void CurlTransfer::unwatchSocket(curl_socket_t socket) {
+    const auto found = m_watches.find(socket);
+    if (found == m_watches.end()) return;
+    // libcurl says so from inside socketReady, which may be a slot of the
+    // very notifier: it is disabled now and deleted once the event is over.
+    for (QSocketNotifier* notifier : {found->second.read, found->second.write}) {
+        if (!notifier) continue;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
     }
+    m_watches.erase(found);
 }
 
-int CurlTransfer::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) {
-    try {
-        if (type == CURLINFO_HEADER_OUT) self(pointer)->m_states.requestSent();
-    } catch (...) {
-        // A lost state is no reason to fail the fetch.
-    }
+int CurlTransfer::onSocket(CURL*, curl_socket_t socket, int what, void* pointer, void*) {
+    if (what == CURL_POLL_REMOVE)
+        self(pointer)->unwatchSocket(socket);
+    else
+        self(pointer)->watchSocket(socket, what);
     return 0;
 }
 
-size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* pointer) {
-    CurlTransfer* transfer = self(pointer);
-    const std::string_view line(data, size * count);
-    try {
-        transfer->m_states.responseStarted();
-        // Every response of a redirect chain (or a proxy's tunnel answer)
-        // starts with a status line; the last one is the document's.
-        if (line.starts_with("HTTP/")) transfer->m_reason = reasonPhraseOf(line);
-    } catch (...) {
-        return 0;
-    }
-    return line.size();
-}
-
-size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* pointer) {
-    CurlTransfer* transfer = self(pointer);
-    const size_t bytes = size * count;
-    // Counted here, as decoded, because libcurl's own limit sees neither a
-    // chunked nor a compressed body.
-    if (static_cast<std::int64_t>(transfer->m_body.size() + bytes) > transfer->m_maxBodyBytes) {
-        transfer->m_bodyTooLarge = true;
-        return 0;
-    }
-    try {
-        transfer->m_body.append(data, bytes);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    return bytes;
+int CurlTransfer::onTimer(CURLM*, long timeoutMs, void* pointer) {
+    QTimer& timer = self(pointer)->m_timer;
+    if (timeoutMs < 0)
+        timer.stop();
+    else
+        timer.start(static_cast<int>(timeoutMs));
+    return 0;
 }
 
 }  // namespace bm

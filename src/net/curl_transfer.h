@@ -2,95 +2,88 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
-#include <cstdint>
-#include <string>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "net/curl_fetch.h"
+#include "net/socket_ledger.h"
 #include "net/transfer.h"
-#include "net/transfer_states.h"
+
+class QSocketNotifier;
 
 namespace bm {
 
-// The transfer component over libcurl's multi interface, driven on the
-// caller's thread: fetchText polls in short steps and calls the yield hook
-// between them, so a window stays live while it waits.
-class CurlTransfer : public Transfer {
+// The transfer over one libcurl multi handle, driven by the Qt event loop of
+// the thread that made it: socket notifiers and a timer hand libcurl its
+// events (curl_multi_socket_action), so any number of fetches run at once
+// and the caller never waits. Connections are kept alive and reused, and
+// HTTP/2 multiplexes where the server offers it. Destroy it on its thread,
+// never from inside one of its own callbacks.
+class CurlTransfer final : public Transfer {
 public:
-    static constexpr std::chrono::milliseconds kConnectTimeout{30'000};
-    static constexpr std::chrono::seconds kLowSpeedTime{60};
-    static constexpr std::int64_t kMaxBodyBytes = std::int64_t{64} * 1024 * 1024;
-    static constexpr long kMaxRedirects = 10;
-    static constexpr std::chrono::milliseconds kPollInterval{30};
+    static constexpr int kDefaultConnectionsPerHost = 8;
 
     CurlTransfer();
     ~CurlTransfer() override;
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
-    void setRequestUrl(const std::string& url) override { m_requestUrl = url; }
-    std::string requestUrl() const override { return m_requestUrl; }
+    FetchId start(const FetchRequest& request, Done done, StateHandler states = {}) override;
+    void cancel(FetchId id) override;
 
-    // Throws Failure: the HTTP status for a status of 400 or more, libcurl's
-    // code for a transport failure, failure::kRefused while another fetch
-    // of this object is under way (the yield hook may lead back here).
-    std::string fetchText(const std::string& url) override;
-
-    std::string hostName() const override { return m_hostName; }
-    std::string effectiveUrl() const override { return m_effectiveUrl; }
-
-    void setProxyName(const std::string& hostPort) override { m_proxyName = hostPort; }
-    std::string proxyName() const override { return m_proxyName; }
+    void setProxyName(const std::string& hostPort) override { m_access.proxyName = hostPort; }
+    std::string proxyName() const override { return m_access.proxyName; }
     // 0 system default (proxy environment variables, else direct), 1 direct,
     // 2 through proxyName. Anything else throws Failure(failure::kRefused).
     void setAccessMode(int mode) override;
-    int accessMode() const override { return m_accessMode; }
+    int accessMode() const override { return m_access.mode; }
 
-    // Limits, the program's defaults above; tests shrink them.
-    void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
-    // A transfer moving less than one byte a second for this long fails.
-    void setLowSpeedTime(std::chrono::seconds time) { m_lowSpeedTime = time; }
-    // A body (as decoded) larger than this fails.
-    void setMaxBodyBytes(std::int64_t bytes) { m_maxBodyBytes = bytes; }
-    void setMaxRedirects(long count) { m_maxRedirects = count; }
-    void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+    // Limits of the fetches started from now on.
+    void setLimits(const TransferLimits& limits) { m_limits = limits; }
+    const TransferLimits& limits() const { return m_limits; }
+    // At most this many connections to one host at a time.
+    void setConnectionsPerHost(int connections);
+
+    // Fetches started and not yet ended.
+    std::size_t fetchesUnderWay() const { return m_fetches.size(); }
 
 private:
-    class Fetch;
+    struct Fetch {
+        std::unique_ptr<CurlFetch> handle;  // null: failed before it started
+        Done done;
+        StateHandler states;
+        FetchResult earlyResult;  // the failure of a fetch that never started
+    };
+    struct Watch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+    };
 
-    CURL* newEasy(const std::string& url);
-    std::string runFetch(CURL* easy);
-    void deliverStates(CURL* easy);
-    [[noreturn]] void throwTransportFailure(CURLcode code) const;
+    void failLater(FetchId id, Fetch fetch, Failure failure);
+    void deliverEarly(FetchId id);
+    void socketReady(curl_socket_t socket, int events);
+    void timedOut();
+    void afterAction();
+    void watchSocket(curl_socket_t socket, int what);
+    void unwatchSocket(curl_socket_t socket);
+    QSocketNotifier* notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read);
 
-    static int onResolverStart(void*, void*, void* self);
-    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
-    static int onCloseSocket(void* self, curl_socket_t fd);
-    static int onPrereq(void* self, char*, char*, int, int localPort);
-    static int onDebug(CURL*, curl_infotype type, char*, size_t, void* self);
-    static size_t onHeader(char* data, size_t size, size_t count, void* self);
-    static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*);
+    static int onTimer(CURLM*, long timeoutMs, void* self);
 
+    // The context of every notifier and timer; it goes last.
+    QObject m_context;
+    QTimer m_timer;
+    SocketLedger m_ledger;
     CURLM* m_multi = nullptr;
-    TransferStates m_states;
-    bool m_busy = false;
-
-    std::string m_requestUrl;
-    std::string m_hostName;
-    std::string m_effectiveUrl;
-    std::string m_proxyName;
-    int m_accessMode = DefaultAccess;
-
-    std::chrono::milliseconds m_connectTimeout = kConnectTimeout;
-    std::chrono::seconds m_lowSpeedTime = kLowSpeedTime;
-    std::int64_t m_maxBodyBytes = kMaxBodyBytes;
-    long m_maxRedirects = kMaxRedirects;
-    std::chrono::milliseconds m_pollInterval = kPollInterval;
-
-    // Per fetch.
-    std::string m_body;
-    std::string m_reason;
-    bool m_bodyTooLarge = false;
-    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    std::map<curl_socket_t, Watch> m_watches;
+    std::map<FetchId, Fetch> m_fetches;
+    FetchId m_lastId = 0;
+    AccessSetting m_access;
+    TransferLimits m_limits;
 };
 
 }  // namespace bm

@@ -1,15 +1,50 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "text/failure.h"
 
 namespace bm {
 
-// The web transfer component as the cycle, the update check and the window
-// see it. fetchText throws Failure (number, description) when a fetch fails.
+// One fetch to make.
+struct FetchRequest {
+    std::string url;
+    // Conditional request validators, sent when not empty.
+    std::string ifNoneMatch;
+    std::string ifModifiedSince;
+};
+
+// What a fetch gave.
+struct FetchResult {
+    std::string body;         // as the server sent it, content coding undone
+    std::string finalUrl;     // after redirects; links on the page resolve against it
+    std::string contentType;  // of the final response
+    std::string etag;
+    std::string lastModified;
+    long status = 0;                 // of the final response; 0 when none came
+    std::optional<Failure> failure;  // set when the fetch failed; body is then empty
+
+    bool ok() const { return !failure; }
+    // 304: the page has not changed since the validators of the request.
+    bool notModified() const { return !failure && status == 304; }
+};
+
+// The web transfer as the cycle, the update check and the window see it:
+// many fetches at once, each completing through its own callback, on the
+// thread that started it, from the event loop. A callback is never called
+// from inside start() or cancel().
 class Transfer {
 public:
-    // State codes delivered to the state handler, in fetch order.
+    using FetchId = std::uint64_t;
+    using Done = std::function<void(FetchResult)>;
+    // A fetch's state code and the host (":port" when the address names
+    // one) of its current request.
+    using StateHandler = std::function<void(int state, const std::string& host)>;
+
+    // State codes, in fetch order.
     enum State {
         LookingUp = 1,
         HostFound = 2,
@@ -28,43 +63,18 @@ public:
 
     virtual ~Transfer() = default;
 
-    virtual void setRequestUrl(const std::string& url) = 0;
-    virtual std::string requestUrl() const = 0;
-
-    // Blocks the caller until the whole document has arrived, calling the
-    // yield hook between polls so the window stays live. Returns the body
-    // as the server sent it.
-    virtual std::string fetchText(const std::string& url) = 0;
-
-    // The host of the current or last request, with ":port" when the
-    // address names one.
-    virtual std::string hostName() const = 0;
-
-    // The address the last document was finally fetched from (after
-    // redirects); links on it resolve against this.
-    virtual std::string effectiveUrl() const = 0;
+    // Starts a fetch; done is called once, when it has ended, unless the
+    // fetch is cancelled first. A status of 400 or more counts as a failure.
+    virtual FetchId start(const FetchRequest& request, Done done, StateHandler states = {}) = 0;
+    // Ends a fetch at once; its callbacks are never called again. Unknown or
+    // finished ids are ignored.
+    virtual void cancel(FetchId id) = 0;
 
     virtual void setProxyName(const std::string& hostPort) = 0;
     virtual std::string proxyName() const = 0;
+    // Applies to the fetches started after it.
     virtual void setAccessMode(int mode) = 0;
     virtual int accessMode() const = 0;
-
-    // Called with each state code, on the caller's thread, while fetching.
-    void setStateHandler(std::function<void(int)> handler) { m_stateHandler = std::move(handler); }
-    // Called between polls while a fetch is under way.
-    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
-
-protected:
-    void notifyState(int state) {
-        if (m_stateHandler) m_stateHandler(state);
-    }
-    void yieldToEvents() {
-        if (m_yield) m_yield();
-    }
-
-private:
-    std::function<void(int)> m_stateHandler;
-    std::function<void()> m_yield;
 };
 
 }  // namespace bm

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "net/transfer.h"
 #include "text/failure.h"
 
 #ifndef BM_UPDATE_URL
@@ -83,14 +82,17 @@ UpdateVerdict updateFailedVerdict(const Failure& failure) {
                                       std::to_string(failure.number()) + ")"};
 }
 
-UpdateVerdict checkForUpdate(Transfer& transfer) {
-    try {
-        transfer.setRequestUrl(updateVersionFileUrl());
-        const std::string document = transfer.fetchText(transfer.requestUrl());
-        return updateVerdict(remoteVersionText(document), localVersionText());
-    } catch (const Failure& failure) {
-        return updateFailedVerdict(failure);
-    }
+UpdateVerdict updateVerdictOf(const FetchResult& fetched) {
+    if (fetched.failure) return updateFailedVerdict(*fetched.failure);
+    return updateVerdict(remoteVersionText(fetched.body), localVersionText());
+}
+
+Transfer::FetchId checkForUpdate(Transfer& transfer, std::function<void(UpdateVerdict)> done,
+                                 Transfer::StateHandler states) {
+    return transfer.start(
+        {updateVersionFileUrl(), {}, {}},
+        [done = std::move(done)](FetchResult fetched) { done(updateVerdictOf(fetched)); },
+        std::move(states));
 }
 
 }  // namespace bm

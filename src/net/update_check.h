@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace bm {
+#include "net/transfer.h"
 
-class Failure;
-class Transfer;
+namespace bm {
 
 // The icon the answer of an update check is shown with.
 enum class UpdateIcon { Information, Critical };
@@ -34,10 +34,14 @@ UpdateVerdict updateVerdict(std::string_view remote, std::string_view local);
 // The answer when the version file could not be fetched.
 UpdateVerdict updateFailedVerdict(const Failure& failure);
 
-// Fetches the version file through the transfer (with whatever proxy
-// settings it has) and gives the answer to show; a failed fetch gives
+// The answer for what the fetch of the version file gave.
+UpdateVerdict updateVerdictOf(const FetchResult& fetched);
+
+// Starts fetching the version file through the transfer (with whatever
+// proxy settings it has); done gets the answer to show, a failed fetch
 // updateFailedVerdict. The caller disables and enables its controls and
 // sets the status line.
-UpdateVerdict checkForUpdate(Transfer& transfer);
+Transfer::FetchId checkForUpdate(Transfer& transfer, std::function<void(UpdateVerdict)> done,
+                                 Transfer::StateHandler states = {});
 
 }  // namespace bm

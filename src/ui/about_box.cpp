@@ -39,27 +39,27 @@ QString converterNote() {
 FrmAbout::FrmAbout(const QIcon& icon, const QString& mainCaption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About ZARN"));
     setFixedSize(400, 252);
 
     auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("iconLabel"));
     image->setGeometry(12, 12, 48, 48);
     image->setPixmap(icon.pixmap(48, 48));
 
-    QLabel* title = placeLabel(this, "Label1", mainCaption, {72, 12, 316, 22});
+    QLabel* title = placeLabel(this, "captionLabel", mainCaption, {72, 12, 316, 22});
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    placeLabel(this, "Label2", QString::fromStdString(legalNotice()), {72, 36, 316, 34});
-    placeLabel(this, "Label4", tr("This program is free, and you may pass it on freely."),
+    placeLabel(this, "legalNoticeLabel", QString::fromStdString(legalNotice()), {72, 36, 316, 34});
+    placeLabel(this, "freeNoticeLabel", tr("This program is free, and you may pass it on freely."),
                {12, 76, 376, 20});
-    placeLabel(this, "Label3", contactText(), {12, 100, 376, 36});
-    placeLabel(this, "Label5", converterNote(), {12, 140, 376, 64});
+    placeLabel(this, "contactLabel", contactText(), {12, 100, 376, 36});
+    placeLabel(this, "converterNoteLabel", converterNote(), {12, 140, 376, 64});
 
     auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setGeometry(300, 214, 88, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

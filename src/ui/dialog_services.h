@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "engine/desk.h"
-
 class QWidget;
 
 namespace bm {
+
+enum class MessageIcon { Information, Exclamation, Critical };
 
 // The main window's one shared file dialog: what one Browse button sets and
 // the other does not stays in force for the other.

@@ -45,7 +45,7 @@ FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogS
       m_catalogue(catalogue),
       m_editor(catalogue, toParse, std::move(dataFolder)),
       m_dialogs(dialogs) {
-    setObjectName(QStringLiteral("frmAvailable"));
+    setObjectName(QStringLiteral("catalogueDialog"));
     setWindowTitle(QStringLiteral("My News Settings"));
     setFixedSize(kWidth, kHeight);
     setModal(true);
@@ -54,46 +54,49 @@ FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogS
 }
 
 void FrmAvailable::buildControls() {
-    named(new QLabel(tr("Queue:"), this), "Label1", {8, 6, 200, 18});
-    m_queue = catalogueList(this, "List1", {8, 26, 464, 96});
-    named(new QPushButton(tr("Add Site to Queue"), this), "Command6", {140, 128, 164, 26});
-    named(new QPushButton(tr("Remove Site from Queue"), this), "Command5", {308, 128, 164, 26});
+    named(new QLabel(tr("Queue:"), this), "queueLabel", {8, 6, 200, 18});
+    m_queue = catalogueList(this, "queueList", {8, 26, 464, 96});
+    named(new QPushButton(tr("Add Site to Queue"), this), "addToQueueButton", {140, 128, 164, 26});
+    named(new QPushButton(tr("Remove Site from Queue"), this), "removeFromQueueButton",
+          {308, 128, 164, 26});
 
-    named(new QLabel(tr("Name of site:"), this), "Label2", {8, 162, 148, 18});
-    named(new QLabel(tr("Site Index URL:"), this), "Label4", {164, 162, 150, 18});
-    named(new QLabel(tr("News Mask:"), this), "Label3", {322, 162, 150, 18});
-    m_shortcutName = named(new QLineEdit(this), "ShortcutName", {8, 182, 148, 24});
-    m_mainPage = named(new QLineEdit(this), "MainPage", {164, 182, 150, 24});
-    m_activeUrl = named(new QLineEdit(this), "ActiveURL", {322, 182, 150, 24});
-    m_names = catalogueList(this, "List2", {8, 212, 148, 106});
-    m_indexUrls = catalogueList(this, "List3", {164, 212, 150, 106});
-    m_masks = catalogueList(this, "List4", {322, 212, 150, 106});
+    named(new QLabel(tr("Name of site:"), this), "siteNameLabel", {8, 162, 148, 18});
+    named(new QLabel(tr("Site Index URL:"), this), "indexUrlLabel", {164, 162, 150, 18});
+    named(new QLabel(tr("News Mask:"), this), "newsMaskLabel", {322, 162, 150, 18});
+    m_shortcutName = named(new QLineEdit(this), "siteNameEdit", {8, 182, 148, 24});
+    m_mainPage = named(new QLineEdit(this), "indexUrlEdit", {164, 182, 150, 24});
+    m_activeUrl = named(new QLineEdit(this), "newsMaskEdit", {322, 182, 150, 24});
+    m_names = catalogueList(this, "siteNamesList", {8, 212, 148, 106});
+    m_indexUrls = catalogueList(this, "indexUrlsList", {164, 212, 150, 106});
+    m_masks = catalogueList(this, "newsMasksList", {322, 212, 150, 106});
 
-    named(new QPushButton(tr("Add Site to List"), this), "Command1", {8, 326, 146, 26});
-    named(new QPushButton(tr("Remove Site from List"), this), "Command2", {160, 326, 146, 26});
-    auto* line = named(new QFrame(this), "Line1", {8, 362, 464, 2});
+    named(new QPushButton(tr("Add Site to List"), this), "addSiteButton", {8, 326, 146, 26});
+    named(new QPushButton(tr("Remove Site from List"), this), "removeSiteButton",
+          {160, 326, 146, 26});
+    auto* line = named(new QFrame(this), "separatorLine", {8, 362, 464, 2});
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    auto* ok = named(new QPushButton(tr("OK"), this), "Command3", {306, 374, 80, 28});
+    auto* ok = named(new QPushButton(tr("OK"), this), "okButton", {306, 374, 80, 28});
     ok->setDefault(true);
-    named(new QPushButton(tr("Cancel"), this), "Command4", {392, 374, 80, 28});
+    named(new QPushButton(tr("Cancel"), this), "cancelButton", {392, 374, 80, 28});
 }
 
 void FrmAvailable::connectEvents() {
     const auto button = [this](const char* name) {
         return findChild<QPushButton*>(QLatin1String(name));
     };
-    connect(button("Command6"), &QPushButton::clicked, this,
+    connect(button("addToQueueButton"), &QPushButton::clicked, this,
             [this] { itemDblClick(selectedCatalogueRow()); });
-    connect(button("Command5"), &QPushButton::clicked, this,
+    connect(button("removeFromQueueButton"), &QPushButton::clicked, this,
             &FrmAvailable::removeSelectedQueueEntry);
     connect(m_queue, &QListWidget::itemDoubleClicked, this,
             &FrmAvailable::removeSelectedQueueEntry);
-    connect(button("Command1"), &QPushButton::clicked, this, &FrmAvailable::addSiteToList);
-    connect(button("Command2"), &QPushButton::clicked, this, &FrmAvailable::removeSiteFromList);
-    connect(button("Command3"), &QPushButton::clicked, this, &FrmAvailable::accept);
-    connect(button("Command4"), &QPushButton::clicked, this, &FrmAvailable::reject);
+    connect(button("addSiteButton"), &QPushButton::clicked, this, &FrmAvailable::addSiteToList);
+    connect(button("removeSiteButton"), &QPushButton::clicked, this,
+            &FrmAvailable::removeSiteFromList);
+    connect(button("okButton"), &QPushButton::clicked, this, &FrmAvailable::accept);
+    connect(button("cancelButton"), &QPushButton::clicked, this, &FrmAvailable::reject);
     for (QListWidget* list : {m_names, m_indexUrls, m_masks}) connectCatalogueList(list);
 }
 

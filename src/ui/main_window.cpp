@@ -13,11 +13,8 @@
 
 #include "about_box.h"
 #include "control_access.h"
-#include "dialog_services.h"
 #include "net/transfer.h"
 #include "program_version.h"
-#include "text/failure.h"
-#include "transfer_state_text.h"
 
 // The resource function lives in the global namespace.
 static void initWindowResources() {
@@ -46,15 +43,12 @@ QLineEdit* placeBox(QWidget* parent, const char* name, const QString& text, QRec
     return box;
 }
 
-QListWidget* placeList(QWidget* parent, const char* name, QRect where) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setGeometry(where);
-    return list;
-}
-
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+std::string text(const QLineEdit* box) {
+    return box->text().toStdString();
 }
 
 }  // namespace
@@ -64,11 +58,10 @@ FrmMain::FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_transfer(transfer),
       m_dialogs(dialogs),
-      m_toParseList(new QListWidget(this)),
-      m_status(new QLabel(this)),
-      m_toParse(*m_toParseList) {
+      m_sectionsList(new QListWidget(this)),
+      m_toParse(*m_sectionsList) {
     initWindowResources();
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/brindlemark/brindlemark.png")));
     setFixedSize(kWidth, kHeight);
     buildControls();
@@ -82,118 +75,152 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::buildControls() {
     // Left column: the book title, two check boxes and "Save Options".
-    place<QLabel>(this, "Label1", tr("Book Title:"), {8, 8, 160, 18});
-    placeBox(this, "Text2", QStringLiteral("DD.MM.YYYY"), {8, 27, 160, 24});
-    place<QCheckBox>(this, "Check4", tr("Show error dialogs"), {8, 60, 160, 22});
-    place<QCheckBox>(this, "Check3", tr("Close after cycle"), {8, 84, 160, 22})->setChecked(true);
-    place<QPushButton>(this, "Command3", tr("Save Options"), {8, 114, 110, 26});
+    place<QLabel>(this, "bookTitleLabel", tr("Book Title:"), {8, 8, 160, 18});
+    m_bookTitleEdit =
+        placeBox(this, "bookTitleEdit", QStringLiteral("DD.MM.YYYY"), {8, 27, 160, 24});
+    m_showErrorDialogsBox =
+        place<QCheckBox>(this, "showErrorDialogsBox", tr("Show error dialogs"), {8, 60, 160, 22});
+    m_closeAfterCycleBox =
+        place<QCheckBox>(this, "closeAfterCycleBox", tr("Close after cycle"), {8, 84, 160, 22});
+    m_closeAfterCycleBox->setChecked(true);
+    m_saveOptionsButton =
+        place<QPushButton>(this, "saveOptionsButton", tr("Save Options"), {8, 114, 110, 26});
 
     // Middle column: output file, converter, proxy.
-    place<QLabel>(this, "Label3", tr("Output File:"), {178, 8, 180, 18});
-    placeBox(this, "Text4", {}, {178, 27, 178, 24});
-    place<QPushButton>(this, "Command4", tr("Browse"), {360, 27, 58, 24});
-    place<QLabel>(this, "Label4", tr("Location of Paperback:"), {178, 55, 180, 18});
-    placeBox(this, "Text6", {}, {178, 74, 178, 24});
-    place<QPushButton>(this, "Command5", tr("Browse"), {360, 74, 58, 24});
-    place<QCheckBox>(this, "Check5", tr("Proxy:"), {178, 100, 180, 20});
-    placeBox(this, "Text3", {}, {178, 120, 240, 24})->QWidget::setEnabled(false);
+    place<QLabel>(this, "outputFileLabel", tr("Output File:"), {178, 8, 180, 18});
+    m_outputFileEdit = placeBox(this, "outputFileEdit", {}, {178, 27, 178, 24});
+    m_browseOutputButton =
+        place<QPushButton>(this, "browseOutputButton", tr("Browse"), {360, 27, 58, 24});
+    place<QLabel>(this, "converterLabel", tr("Location of Paperback:"), {178, 55, 180, 18});
+    m_converterEdit = placeBox(this, "converterEdit", {}, {178, 74, 178, 24});
+    m_browseConverterButton =
+        place<QPushButton>(this, "browseConverterButton", tr("Browse"), {360, 74, 58, 24});
+    m_proxyBox = place<QCheckBox>(this, "proxyBox", tr("Proxy:"), {178, 100, 180, 20});
+    m_proxyEdit = placeBox(this, "proxyEdit", {}, {178, 120, 240, 24});
+    m_proxyEdit->setEnabled(false);
 
     // Right column: equal buttons; Stop lies on Start.
     const QRect first{428, 8, 124, 28};
-    auto* start = place<QPushButton>(this, "Command1", tr("Start"), first);
-    start->setDefault(true);
-    place<QPushButton>(this, "Command6", tr("Stop"), first)->hide();
-    place<QPushButton>(this, "Command2", tr("Pick My News"), first.translated(0, 34));
-    place<QPushButton>(this, "Command7", tr("Check for Update"), first.translated(0, 68));
-    place<QPushButton>(this, "Command8", tr("About ZARN..."), first.translated(0, 102));
+    m_startButton = place<QPushButton>(this, "startButton", tr("Start"), first);
+    m_startButton->setDefault(true);
+    m_stopButton = place<QPushButton>(this, "stopButton", tr("Stop"), first);
+    m_stopButton->hide();
+    m_pickMyNewsButton =
+        place<QPushButton>(this, "pickMyNewsButton", tr("Pick My News"), first.translated(0, 34));
+    m_checkForUpdateButton = place<QPushButton>(this, "checkForUpdateButton",
+                                                tr("Check for Update"), first.translated(0, 68));
+    m_aboutButton =
+        place<QPushButton>(this, "aboutButton", tr("About ZARN..."), first.translated(0, 102));
 
     // The two lists side by side, the narrower on the left.
-    place<QLabel>(this, "Label5", tr("Sections left to download"), {8, 150, 170, 18});
-    m_toParseList->setObjectName(QStringLiteral("toParse"));
-    m_toParseList->setGeometry(8, 169, 162, 82);
-    m_toParseList->viewport()->installEventFilter(this);
-    place<QLabel>(this, "Label6", tr("Documents left to download"), {178, 150, 240, 18});
-    placeList(this, "toDownload", {178, 169, 374, 82});
+    place<QLabel>(this, "sectionsLabel", tr("Sections left to download"), {8, 150, 170, 18});
+    m_sectionsList->setObjectName(QStringLiteral("sectionsList"));
+    m_sectionsList->setGeometry(8, 169, 162, 82);
+    m_sectionsList->viewport()->installEventFilter(this);
+    place<QLabel>(this, "documentsLabel", tr("Documents left to download"), {178, 150, 240, 18});
+    m_documentsList = new QListWidget(this);
+    m_documentsList->setObjectName(QStringLiteral("documentsList"));
+    m_documentsList->setGeometry(178, 169, 374, 82);
 
-    m_status->setObjectName(QStringLiteral("status"));
-    m_status->setGeometry(0, kHeight - 24, kWidth, 24);
-    m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_status->setIndent(4);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setText(tr("Not connected."));
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setGeometry(0, kHeight - 24, kWidth, 24);
+    m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_statusLine->setIndent(4);
+    m_statusLine->setTextFormat(Qt::PlainText);
+    m_statusLine->setText(tr("Not connected."));
 
     // Settings kept with the window but never shown, outside its area.
     const QRect outside{kWidth + 20, 8, 160, 22};
-    place<QCheckBox>(this, "Check1", tr("For Newton 2.0 only"), outside)->setChecked(true);
-    place<QCheckBox>(this, "Check2", tr("Include Paperback reader"), outside.translated(0, 24))
-        ->setChecked(true);
-    placeBox(this, "Text5", QStringLiteral("ZARN"), outside.translated(0, 48));
-    placeBox(this, "Text1", {}, outside.translated(0, 72));
-    for (const char* hidden : {"Check1", "Check2", "Text5", "Text1"}) control(hidden)->hide();
+    m_newton20OnlyBox =
+        place<QCheckBox>(this, "newton20OnlyBox", tr("For Newton 2.0 only"), outside);
+    m_includeReaderBox = place<QCheckBox>(this, "includeReaderBox", tr("Include Paperback reader"),
+                                          outside.translated(0, 24));
+    m_signatureEdit =
+        placeBox(this, "signatureEdit", QStringLiteral("ZARN"), outside.translated(0, 48));
+    for (QCheckBox* box : {m_newton20OnlyBox, m_includeReaderBox}) {
+        box->setChecked(true);
+        box->hide();
+    }
+    m_signatureEdit->hide();
 }
 
 void FrmMain::connectControls() {
-    const auto button = [this](const char* name) {
-        return static_cast<QPushButton*>(control(name));
-    };
-    connect(button("Command1"), &QPushButton::clicked, this, &FrmMain::startClicked);
-    connect(button("Command6"), &QPushButton::clicked, this, &FrmMain::stopClicked);
-    connect(button("Command2"), &QPushButton::clicked, this, &FrmMain::pickMyNewsClicked);
-    connect(button("Command7"), &QPushButton::clicked, this, &FrmMain::checkForUpdateClicked);
-    connect(button("Command8"), &QPushButton::clicked, this, &FrmMain::showAbout);
-    connect(button("Command3"), &QPushButton::clicked, this, &FrmMain::saveOptionsClicked);
-    connect(button("Command4"), &QPushButton::clicked, this, &FrmMain::browseOutputClicked);
-    connect(button("Command5"), &QPushButton::clicked, this, &FrmMain::browsePaperbackClicked);
-    connect(static_cast<QCheckBox*>(control("Check5")), &QCheckBox::clicked, this,
-            &FrmMain::applyProxy);
+    connect(m_startButton, &QPushButton::clicked, this, &FrmMain::startClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, [this] {
+        m_stopButton->setEnabled(false);
+        emit stopClicked();
+    });
+    connect(m_pickMyNewsButton, &QPushButton::clicked, this, &FrmMain::pickMyNewsClicked);
+    connect(m_checkForUpdateButton, &QPushButton::clicked, this, &FrmMain::checkForUpdateClicked);
+    connect(m_aboutButton, &QPushButton::clicked, this, &FrmMain::showAbout);
+    connect(m_saveOptionsButton, &QPushButton::clicked, this, &FrmMain::saveOptionsClicked);
+    connect(m_browseOutputButton, &QPushButton::clicked, this, &FrmMain::browseOutputClicked);
+    connect(m_browseConverterButton, &QPushButton::clicked, this, &FrmMain::browsePaperbackClicked);
+    connect(m_proxyBox, &QCheckBox::clicked, this, &FrmMain::applyProxy);
 }
 
 Options FrmMain::options() const {
     Options o;
-    o.bookTitle = text("Text2");
-    o.newton20Only = checked("Check1");
-    o.includeReader = checked("Check2");
-    o.closeAfterCycle = checked("Check3");
-    o.showErrorDialogs = checked("Check4");
-    o.useProxy = checked("Check5");
-    o.proxyServer = text("Text3");
-    o.outputFile = text("Text4");
-    o.paperbackPath = text("Text6");
+    o.bookTitle = m_titleTemplate.value_or(text(m_bookTitleEdit));
+    o.newton20Only = checkState(*m_newton20OnlyBox);
+    o.includeReader = checkState(*m_includeReaderBox);
+    o.closeAfterCycle = checkState(*m_closeAfterCycleBox);
+    o.showErrorDialogs = checkState(*m_showErrorDialogsBox);
+    o.useProxy = checkState(*m_proxyBox);
+    o.proxyServer = text(m_proxyEdit);
+    o.outputFile = m_outputTemplate.value_or(text(m_outputFileEdit));
+    o.paperbackPath = text(m_converterEdit);
     o.outputFolder = m_outputFolder;
     o.outputName = m_outputName;
-    o.signature = text("Text5");
+    o.signature = text(m_signatureEdit);
     return o;
 }
 
 void FrmMain::setOptions(const Options& o) {
-    setText("Text2", o.bookTitle);
-    setChecked("Check1", o.newton20Only);
-    setChecked("Check2", o.includeReader);
-    setChecked("Check3", o.closeAfterCycle);
-    setChecked("Check4", o.showErrorDialogs);
-    setChecked("Check5", o.useProxy);
-    setText("Text3", o.proxyServer);
-    setText("Text4", o.outputFile);
-    setText("Text6", o.paperbackPath);
+    setBox(m_bookTitleEdit, o.bookTitle);
+    setCheckState(*m_newton20OnlyBox, o.newton20Only);
+    setCheckState(*m_includeReaderBox, o.includeReader);
+    setCheckState(*m_closeAfterCycleBox, o.closeAfterCycle);
+    setCheckState(*m_showErrorDialogsBox, o.showErrorDialogs);
+    setCheckState(*m_proxyBox, o.useProxy);
+    setBox(m_proxyEdit, o.proxyServer);
+    setBox(m_outputFileEdit, o.outputFile);
+    setBox(m_converterEdit, o.paperbackPath);
     m_outputFolder = o.outputFolder;
     m_outputName = o.outputName;
-    setText("Text5", o.signature);
+    setBox(m_signatureEdit, o.signature);
+}
+
+void FrmMain::setBox(QLineEdit* box, const std::string& value) {
+    box->setText(qs(value));
+    // A long path shows from its beginning, as typed.
+    box->setCursorPosition(0);
+}
+
+bool FrmMain::showErrorDialogs() const {
+    return checkState(*m_showErrorDialogsBox) == 1;
+}
+
+bool FrmMain::closeAfterCycle() const {
+    return checkState(*m_closeAfterCycleBox) == 1;
+}
+
+void FrmMain::setUnattendedChoices() {
+    m_closeAfterCycleBox->setChecked(true);
+    m_showErrorDialogsBox->setChecked(false);
 }
 
 void FrmMain::applyProxy() {
-    if (checked("Check5") == 1) {
-        setEnabled("Text3", true);
-        m_transfer.setProxyName(text("Text3"));
+    if (checkState(*m_proxyBox) == 1) {
+        m_proxyEdit->setEnabled(true);
+        m_transfer.setProxyName(text(m_proxyEdit));
         m_transfer.setAccessMode(Transfer::NamedProxy);
     } else {
-        setEnabled("Text3", false);
+        m_proxyEdit->setEnabled(false);
         m_transfer.setProxyName({});
         m_transfer.setAccessMode(Transfer::DefaultAccess);
     }
-}
-
-void FrmMain::showTransferState(int state) {
-    setStatus(transferStateText(state, m_transfer.hostName()));
 }
 
 void FrmMain::updateCaption() {
@@ -202,9 +229,16 @@ void FrmMain::updateCaption() {
 }
 
 void FrmMain::removeSelectedSection() {
-    const QList<QListWidgetItem*> selected = m_toParseList->selectedItems();
+    const QList<QListWidgetItem*> selected = m_sectionsList->selectedItems();
     if (selected.isEmpty()) return;
-    delete m_toParseList->takeItem(m_toParseList->row(selected.first()));
+    const int row = m_sectionsList->row(selected.first());
+    // A running cycle owns its list of sites; it is asked, and answers with
+    // the list as it is then.
+    if (m_running) {
+        emit sectionDropRequested(row);
+        return;
+    }
+    delete m_sectionsList->takeItem(row);
 }
 
 void FrmMain::showAbout() {
@@ -212,77 +246,21 @@ void FrmMain::showAbout() {
     about.exec();
 }
 
-QWidget* FrmMain::control(std::string_view name) const {
-    auto* widget = findChild<QWidget*>(QLatin1String(name.data(), qsizetype(name.size())));
-    if (!widget) throw Failure(failure::kInvalidArgument, "No control " + std::string(name));
-    return widget;
+int FrmMain::documentCount() const {
+    return m_documentsList->count();
 }
 
-QListWidget* FrmMain::toDownloadList() const {
-    return static_cast<QListWidget*>(control("toDownload"));
-}
-
-std::string FrmMain::text(std::string_view name) const {
-    return controlText(*control(name)).toStdString();
-}
-
-void FrmMain::setText(std::string_view name, const std::string& text) {
-    setControlText(*control(name), qs(text));
-}
-
-CheckState FrmMain::checked(std::string_view name) const {
-    return checkState(*control(name));
-}
-
-void FrmMain::setChecked(std::string_view name, CheckState state) {
-    setCheckState(*control(name), state);
-}
-
-void FrmMain::setEnabled(std::string_view name, bool enabled) {
-    control(name)->setEnabled(enabled);
-}
-
-void FrmMain::setVisible(std::string_view name, bool visible) {
-    control(name)->setVisible(visible);
-}
-
-void FrmMain::setFocus(std::string_view name) {
-    control(name)->setFocus(Qt::OtherFocusReason);
-}
-
-int FrmMain::toDownloadCount() const {
-    return toDownloadList()->count();
-}
-
-std::string FrmMain::toDownloadItem(int index) const {
-    const QListWidgetItem* item = toDownloadList()->item(index);
-    if (!item)
-        throw Failure(failure::kInvalidArgument, "Invalid list index " + std::to_string(index));
-    return item->text().toStdString();
-}
-
-void FrmMain::toDownloadAdd(const std::string& address) {
-    toDownloadList()->addItem(qs(address));
-}
-
-void FrmMain::toDownloadRemove(int index) {
-    QListWidget* list = toDownloadList();
-    if (index < 0 || index >= list->count()) {
-        throw Failure(failure::kInvalidArgument, "Invalid list index " + std::to_string(index));
-    }
-    delete list->takeItem(index);
-}
-
-void FrmMain::toDownloadClear() {
-    toDownloadList()->clear();
+std::string FrmMain::documentAt(int index) const {
+    const QListWidgetItem* item = m_documentsList->item(index);
+    return item ? item->text().toStdString() : std::string();
 }
 
 std::string FrmMain::status() const {
-    return m_status->text().toStdString();
+    return m_statusLine->text().toStdString();
 }
 
 void FrmMain::setStatus(const std::string& text) {
-    m_status->setText(qs(text));
+    m_statusLine->setText(qs(text));
     // An unattended run leaves its narration on standard output.
     std::cout << text << '\n' << std::flush;
 }
@@ -291,8 +269,81 @@ void FrmMain::messageBox(const std::string& text, MessageIcon icon) {
     m_dialogs.message(this, qs(text), icon);
 }
 
-void FrmMain::yield() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+void FrmMain::setCycleControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pickMyNewsButton, m_checkForUpdateButton, m_bookTitleEdit, m_outputFileEdit,
+             m_converterEdit, m_proxyEdit, m_proxyBox, m_browseOutputButton,
+             m_browseConverterButton})
+        control->setEnabled(enabled);
+}
+
+void FrmMain::beginCycle() {
+    m_running = true;
+    m_startButton->setEnabled(false);
+    setCycleControlsEnabled(false);
+}
+
+void FrmMain::setUpdateCheckRunning(bool running) {
+    for (QWidget* control : std::initializer_list<QWidget*>{m_startButton, m_pickMyNewsButton,
+                                                            m_proxyEdit, m_proxyBox})
+        control->setEnabled(!running);
+}
+
+void FrmMain::errorReported(const std::string& reportText) {
+    // The box comes first, so the user sees the failure before the cycle moves on.
+    if (showErrorDialogs()) messageBox(reportText, MessageIcon::Critical);
+    setStatus(reportText);
+}
+
+void FrmMain::startRefused(const std::string& message, const std::string& statusText) {
+    if (showErrorDialogs()) messageBox(message, MessageIcon::Exclamation);
+    setStatus(statusText);
+}
+
+void FrmMain::cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) {
+    m_titleTemplate = text(m_bookTitleEdit);
+    m_outputTemplate = text(m_outputFileEdit);
+    setBox(m_bookTitleEdit, datedTitle);
+    setBox(m_outputFileEdit, datedOutputFile);
+    m_startButton->hide();
+    m_stopButton->show();
+    m_stopButton->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmMain::sectionsChanged(const std::vector<QueueEntry>& left) {
+    m_toParse.clear();
+    for (const QueueEntry& entry : left) {
+        m_toParse.add(entry.name);
+        m_toParse.setRow(m_toParse.count() - 1, entry.row);
+    }
+}
+
+void FrmMain::documentsAdded(const std::vector<std::string>& addresses) {
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(addresses.size()));
+    for (const std::string& address : addresses) items << qs(address);
+    m_documentsList->addItems(items);
+}
+
+void FrmMain::documentDone() {
+    delete m_documentsList->takeItem(0);
+}
+
+void FrmMain::cycleFinished(CycleResult result) {
+    m_running = false;
+    m_startButton->setEnabled(true);
+    if (m_titleTemplate) setBox(m_bookTitleEdit, *m_titleTemplate);
+    m_titleTemplate.reset();
+    m_outputTemplate.reset();
+    setBox(m_outputFileEdit, m_outputFolder + m_outputName);
+    m_stopButton->hide();
+    m_startButton->show();
+    m_documentsList->clear();
+    m_startButton->setFocus(Qt::OtherFocusReason);
+    m_stopButton->setEnabled(true);
+    setCycleControlsEnabled(true);
+    // The proxy box keeps its own rule: usable only with the proxy ticked.
+    emit cycleEnded(result);
 }
 
 void FrmMain::changeEvent(QEvent* event) {
@@ -307,10 +358,9 @@ void FrmMain::showEvent(QShowEvent* event) {
 
 void FrmMain::keyPressEvent(QKeyEvent* event) {
     // Start is the window's default button: Enter in a box presses it.
-    auto* start = static_cast<QPushButton*>(control("Command1"));
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && start->isVisible() && start->isEnabled()) {
-        start->click();
+    if (enter && m_startButton->isVisible() && m_startButton->isEnabled()) {
+        m_startButton->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -322,7 +372,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_toParseList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_sectionsList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         removeSelectedSection();
         return true;
     }

@@ -1,82 +1,95 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
+#include <optional>
 
-#include "engine/desk.h"
+#include "dialog_services.h"
+#include "engine/cycle_observer.h"
 #include "parse_list_box.h"
 #include "settings/options.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace bm {
 
-class DialogServices;
 class Transfer;
 
-// frmMain: the program's window. It holds the settings in its controls, the
-// lists toParse and toDownload, the status line and allStop, and is the
-// cycle's Desk. Buttons that need more than the window (Start, Stop, "Pick
-// My News", "Check for Update", "Save Options", the Browse buttons) are
-// signalled to whoever runs the program.
-class FrmMain : public QWidget, public Desk {
+// The program's window. It holds the settings in its controls, "Sections
+// left to download" and "Documents left to download", and the status line,
+// and follows a running cycle as its observer. Buttons that need more than
+// the window (Start, Stop, "Pick My News", "Check for Update", "Save
+// Options", the Browse buttons) are signalled to whoever runs the program.
+class FrmMain : public QWidget, public CycleObserver {
     Q_OBJECT
 
 public:
     FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent = nullptr);
     ~FrmMain() override;
 
-    // The settings record as the controls hold it, and back.
+    // The settings record as the controls hold it, and back. While a cycle
+    // runs the boxes show dated texts; the record keeps their templates.
     Options options() const;
     void setOptions(const Options& options);
     void setOutputFolder(const std::string& folder) { m_outputFolder = folder; }
     void setOutputName(const std::string& name) { m_outputName = name; }
+    bool showErrorDialogs() const;
+    bool closeAfterCycle() const;
+    // For this run only, as an unattended start wants it.
+    void setUnattendedChoices();
 
-    // The proxy toggle: hands Text3 and the access mode to the transfer
-    // component, or takes the proxy away, as Check5 says.
+    // The proxy toggle: hands the proxy box and the access mode to the
+    // transfer, or takes the proxy away, as the proxy box is ticked.
     void applyProxy();
-    // The status line for a state notification of the transfer component.
-    void showTransferState(int state);
     // The caption for the window's present state.
     void updateCaption();
-    // Drops the entry selected in toParse (nothing when none is selected).
+    // Drops the entry selected in "Sections left to download" (nothing when
+    // none is selected).
     void removeSelectedSection();
     // Shows the About box modally; it is built anew each time.
     void showAbout();
 
-    // Whether a cycle's finish asked the program to end.
-    bool endRequested() const { return m_endRequested; }
-    void clearEndRequest() { m_endRequested = false; }
+    ParseList& toParse() { return m_toParse; }
+    int documentCount() const;
+    std::string documentAt(int index) const;
 
-    // Desk
-    std::string text(std::string_view control) const override;
-    void setText(std::string_view control, const std::string& text) override;
-    CheckState checked(std::string_view control) const override;
-    void setChecked(std::string_view control, CheckState state) override;
-    void setEnabled(std::string_view control, bool enabled) override;
-    void setVisible(std::string_view control, bool visible) override;
-    void setFocus(std::string_view control) override;
-    std::string outputFolder() const override { return m_outputFolder; }
-    std::string outputName() const override { return m_outputName; }
-    ParseList& toParse() override { return m_toParse; }
-    int toDownloadCount() const override;
-    std::string toDownloadItem(int index) const override;
-    void toDownloadAdd(const std::string& address) override;
-    void toDownloadRemove(int index) override;
-    void toDownloadClear() override;
-    std::string status() const override;
-    void setStatus(const std::string& text) override;
-    void messageBox(const std::string& text, MessageIcon icon) override;
-    void yield() override;
-    void endProgram() override { m_endRequested = true; }
-    bool allStop() const override { return m_allStop; }
-    void setAllStop(bool stop) override { m_allStop = stop; }
+    std::string status() const;
+    void setStatus(const std::string& text);
+    // Modal, one OK button, caption "Brindlemark"; returns when closed.
+    void messageBox(const std::string& text, MessageIcon icon);
 
-    // Keep QWidget's own overloads visible beside the Desk ones.
-    using QWidget::setEnabled;
-    using QWidget::setFocus;
-    using QWidget::setVisible;
+    // Locks what must not change while a cycle runs (Start shows Stop).
+    void beginCycle();
+    bool cycleRunning() const { return m_running; }
+    // Locks what must not change while the update check fetches.
+    void setUpdateCheckRunning(bool running);
+
+    // CycleObserver
+    void errorReported(const std::string& reportText) override;
+    void startRefused(const std::string& message, const std::string& status) override;
+    void cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) override;
+    void statusChanged(const std::string& text) override { setStatus(text); }
+    void sectionsChanged(const std::vector<QueueEntry>& left) override;
+    void documentsAdded(const std::vector<std::string>& addresses) override;
+    void documentDone() override;
+    void progressChanged(int, int) override {}
+    void cycleFinished(CycleResult result) override;
+
+    // The controls, by what they are.
+    QLineEdit* bookTitleEdit() const { return m_bookTitleEdit; }
+    QLineEdit* outputFileEdit() const { return m_outputFileEdit; }
+    QLineEdit* converterEdit() const { return m_converterEdit; }
+    QLineEdit* proxyEdit() const { return m_proxyEdit; }
+    QCheckBox* proxyBox() const { return m_proxyBox; }
+    QCheckBox* closeAfterCycleBox() const { return m_closeAfterCycleBox; }
+    QCheckBox* showErrorDialogsBox() const { return m_showErrorDialogsBox; }
+    QPushButton* startButton() const { return m_startButton; }
+    QPushButton* stopButton() const { return m_stopButton; }
+    QListWidget* sectionsList() const { return m_sectionsList; }
+    QListWidget* documentsList() const { return m_documentsList; }
 
 signals:
     void startClicked();
@@ -86,7 +99,12 @@ signals:
     void saveOptionsClicked();
     void browseOutputClicked();
     void browsePaperbackClicked();
-    // The user closed the window; the program is to end at once.
+    // A double click on a site of a running cycle's "Sections left to
+    // download": the cycle is to leave it out.
+    void sectionDropRequested(int index);
+    // The cycle has finished and the window is idle again.
+    void cycleEnded(CycleResult result);
+    // The user closed the window; the program is to end.
     void closed();
 
 protected:
@@ -99,18 +117,41 @@ protected:
 private:
     void buildControls();
     void connectControls();
-    QWidget* control(std::string_view name) const;
-    QListWidget* toDownloadList() const;
+    void setCycleControlsEnabled(bool enabled);
+    void setBox(QLineEdit* box, const std::string& text);
 
     Transfer& m_transfer;
     DialogServices& m_dialogs;
-    QListWidget* m_toParseList = nullptr;
-    QLabel* m_status = nullptr;
+
+    QLineEdit* m_bookTitleEdit = nullptr;
+    QLineEdit* m_outputFileEdit = nullptr;
+    QLineEdit* m_converterEdit = nullptr;
+    QLineEdit* m_proxyEdit = nullptr;
+    QLineEdit* m_signatureEdit = nullptr;
+    QCheckBox* m_newton20OnlyBox = nullptr;
+    QCheckBox* m_includeReaderBox = nullptr;
+    QCheckBox* m_closeAfterCycleBox = nullptr;
+    QCheckBox* m_showErrorDialogsBox = nullptr;
+    QCheckBox* m_proxyBox = nullptr;
+    QPushButton* m_saveOptionsButton = nullptr;
+    QPushButton* m_browseOutputButton = nullptr;
+    QPushButton* m_browseConverterButton = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_stopButton = nullptr;
+    QPushButton* m_pickMyNewsButton = nullptr;
+    QPushButton* m_checkForUpdateButton = nullptr;
+    QPushButton* m_aboutButton = nullptr;
+    QListWidget* m_sectionsList = nullptr;
+    QListWidget* m_documentsList = nullptr;
+    QLabel* m_statusLine = nullptr;
+
     ParseListBox m_toParse;
     std::string m_outputFolder;
     std::string m_outputName;
-    bool m_allStop = false;
-    bool m_endRequested = false;
+    bool m_running = false;
+    // The boxes' own texts while a cycle shows the dated ones.
+    std::optional<std::string> m_titleTemplate;
+    std::optional<std::string> m_outputTemplate;
 };
 
 }  // namespace bm

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/desk.h"
 #include "settings/notice.h"
+#include "ui/dialog_services.h"
 
 namespace bm {
 

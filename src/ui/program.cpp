@@ -2,21 +2,18 @@
 
 #include <QApplication>
 #include <QThread>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 
 #include "command_line.h"
 #include "engine/error_policy.h"
 #include "frm_available.h"
 #include "main_window.h"
-#include "net/transfer.h"
+#include "net/transfer_state_text.h"
+#include "net/update_check.h"
 #include "option_buttons.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
 #include "settings/parse_list.h"
 #include "single_instance.h"
-#include "update_command.h"
 
 namespace bm {
 
@@ -27,34 +24,19 @@ constexpr const char* kFirstRunGreeting =
     "Please set your options in Paperback before making any books.\r"
     "Also, set your options and news preferences.";
 
-// Counts a handler as under way while it runs.
-class Busy {
-public:
-    explicit Busy(int& depth) : m_depth(depth) { ++m_depth; }
-    ~Busy() { --m_depth; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    int& m_depth;
-};
+MessageIcon iconOf(UpdateIcon icon) {
+    return icon == UpdateIcon::Critical ? MessageIcon::Critical : MessageIcon::Information;
+}
 
 }  // namespace
 
 Program::Program(ProgramParts parts, QObject* parent)
-    : QObject(parent), m_parts(std::move(parts)), m_dataFolder(dataFolder()) {
-    m_endAtOnce = [this](int status) {
-        if (m_instance) m_instance->release();
-        std::fflush(stdout);
-        std::cout.flush();
-        std::_Exit(status);
-    };
-}
+    : QObject(parent), m_parts(std::move(parts)), m_dataFolder(dataFolder()) {}
 
 Program::~Program() {
-    // The cycle and the build phase refer to the window; they go first.
-    m_cycle.reset();
-    m_builder.reset();
+    if (m_updateFetch) m_parts.transfer.cancel(*m_updateFetch);
+    // The cycle reports to the window; it goes first.
+    m_run.reset();
     m_catalogueDialog.reset();
     m_window.reset();
 }
@@ -71,15 +53,14 @@ bool Program::startUp(const QString& argumentText) {
     makeWindows();
     // 2. From here on a failed step is reported and start-up goes on.
     ErrorPolicy policy(*m_window);
-    // 3.
-    policy.run([&] { m_window->setAllStop(false); });
-    // 4. The catalogue dialog, loaded hidden: news.txt, then user.txt.
+    // 3. The catalogue dialog, loaded hidden: news.txt, then user.txt.
     policy.run([&] { m_catalogueDialog->formLoad(); });
-    // 5. The queue into toParse.
+    // 4. The queue into "Sections left to download".
     policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
-    // 6. The settings, or the greeting.
+    // 5. The settings, or the greeting; then those of brindlemark.ini.
     restoreOptions(policy);
-    // 7.
+    loadHarvestSettings();
+    // 6.
     if (m_unattended) {
         policy.run([&] { runUnattended(); });
     } else {
@@ -98,24 +79,22 @@ void Program::makeWindows() {
     m_window = std::make_unique<FrmMain>(m_parts.transfer, m_parts.dialogs);
     m_catalogueDialog = std::make_unique<FrmAvailable>(
         m_catalogue, m_window->toParse(), m_parts.dialogs, m_dataFolder, m_window.get());
-    m_builder = m_parts.makeBuilder(*m_window);
-    m_cycle = std::make_unique<NewsCycle>(*m_window, m_parts.transfer, m_catalogue, m_parts.clock,
-                                          *m_builder, m_dataFolder);
     connectWindow();
 }
 
 void Program::connectWindow() {
     FrmMain* window = m_window.get();
-    Transfer& transfer = m_parts.transfer;
-    transfer.setYield([window] { window->yield(); });
-    transfer.setStateHandler([window](int state) { window->showTransferState(state); });
-    connect(window, &FrmMain::startClicked, this, [this] { startCycle(); });
+    connect(window, &FrmMain::startClicked, this, &Program::startCycle);
     connect(window, &FrmMain::stopClicked, this, &Program::stopCycle);
     connect(window, &FrmMain::pickMyNewsClicked, this, &Program::pickMyNews);
     connect(window, &FrmMain::checkForUpdateClicked, this, &Program::checkForUpdate);
     connect(window, &FrmMain::saveOptionsClicked, this, &Program::saveOptions);
     connect(window, &FrmMain::browseOutputClicked, this, &Program::browseOutputFile);
     connect(window, &FrmMain::browsePaperbackClicked, this, &Program::browsePaperback);
+    connect(window, &FrmMain::sectionDropRequested, this, [this](int index) {
+        if (cycleRunning()) m_run->dropSection(index);
+    });
+    connect(window, &FrmMain::cycleEnded, this, &Program::cycleEnded);
     connect(window, &FrmMain::closed, this, &Program::windowClosed);
 }
 
@@ -133,38 +112,71 @@ void Program::restoreOptions(ErrorPolicy& policy) {
     // Reported once the stored "Show error dialogs" is in place.
     for (const Failure& failure : load.failures) policy.report(failure);
     policy.run([&] {
-        if (m_window->checked("Check5") == 1) m_window->applyProxy();
+        if (m_window->options().useProxy == 1) m_window->applyProxy();
     });
+}
+
+void Program::loadHarvestSettings() {
+    const HarvestSettingsLoad load =
+        bm::loadHarvestSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
+    m_harvest = load.settings;
+    for (const std::string& problem : load.problems) m_window->setStatus(problem);
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
 }
 
 void Program::runUnattended() {
     m_window->show();
     m_window->showMinimized();
     // For this run only; nothing is stored.
-    m_window->setChecked("Check3", 1);
-    m_window->setChecked("Check4", 0);
+    m_window->setUnattendedChoices();
     // Unless the cycle builds the package, the run has failed, also when
     // the window is closed in the middle of it.
     m_exitStatus = 1;
-    m_exitStatus = startCycle() == CycleResult::Built ? 0 : 1;
+    startCycle();
 }
 
-CycleResult Program::startCycle() {
-    CycleResult result;
-    {
-        Busy busy(m_busy);
-        result = m_cycle->start();
+bool Program::cycleRunning() const {
+    return m_run && !m_run->finished();
+}
+
+CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
+    CycleInputs inputs;
+    inputs.options = m_window->options();
+    inputs.harvest = m_harvest;
+    inputs.unattended = m_unattended;
+    ParseList& toParse = m_window->toParse();
+    for (int index = 0; index < toParse.count(); ++index) {
+        const QueueEntry entry = toParse.entry(index);
+        policy.run([&] {
+            if (entry.row < 0 || static_cast<std::size_t>(entry.row) >= m_catalogue.rows.size())
+                throw Failure(failure::kOutOfRange,
+                              "Site catalogue has no row " + std::to_string(entry.row));
+            inputs.sections.push_back(
+                {entry, m_catalogue.rows[static_cast<std::size_t>(entry.row)]});
+        });
     }
-    m_lastResult = result;
-    if (m_window->endRequested()) {
-        m_exitStatus = result == CycleResult::Built ? 0 : 1;
-        endProgram();
-    }
-    return result;
+    return inputs;
+}
+
+void Program::startCycle() {
+    if (cycleRunning() || m_updateFetch) return;
+    m_window->beginCycle();
+    ErrorPolicy policy(*m_window);
+    BuildRoads roads{m_parts.converterRoad, m_parts.epubRoad};
+    m_run = std::make_unique<CycleRun>(cycleInputs(policy), m_parts.transfer, m_parts.clock, roads,
+                                       *m_window, m_dataFolder);
+    m_run->start();
 }
 
 void Program::stopCycle() {
-    m_cycle->stop();
+    if (cycleRunning()) m_run->stop();
+}
+
+void Program::cycleEnded(CycleResult result) {
+    m_lastResult = result;
+    ErrorPolicy policy(*m_window);
+    policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
+    if (m_ended || m_window->closeAfterCycle()) endProgram(result == CycleResult::Built ? 0 : 1);
 }
 
 void Program::pickMyNews() {
@@ -173,12 +185,22 @@ void Program::pickMyNews() {
 
 void Program::checkForUpdate() {
     // "Check for Update" stays clickable while its own fetch runs; a second
-    // check inside the first would free Start before the first is done.
-    if (m_updateRunning) return;
-    Busy busy(m_busy);
-    m_updateRunning = true;
-    runUpdateCheck(*m_window, m_parts.transfer);
-    m_updateRunning = false;
+    // check would free Start before the first is done.
+    if (m_updateFetch) return;
+    m_window->setUpdateCheckRunning(true);
+    FrmMain* window = m_window.get();
+    m_updateFetch = bm::checkForUpdate(
+        m_parts.transfer, [this](UpdateVerdict verdict) { updateCheckAnswered(verdict); },
+        [window](int state, const std::string& host) {
+            window->setStatus(transferStateText(state, host));
+        });
+}
+
+void Program::updateCheckAnswered(const UpdateVerdict& verdict) {
+    m_updateFetch.reset();
+    m_window->setStatus("Not connected.");
+    m_window->messageBox(verdict.message, iconOf(verdict.icon));
+    m_window->setUpdateCheckRunning(false);
 }
 
 void Program::saveOptions() {
@@ -200,28 +222,31 @@ void Program::browsePaperback() {
     }
 }
 
-void Program::endProgram() {
+void Program::endProgram(int status) {
     m_ended = true;
+    m_exitStatus = status;
+    if (m_instance) m_instance->release();
     m_window->hide();
-    leaveEventLoop();
-}
-
-void Program::leaveEventLoop() {
-    // Before the event loop runs (the unattended cycle) run() sees m_ended;
-    // telling a loop that is not there to quit would make the next one
-    // (a modal dialog's) return at once.
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(m_exitStatus);
+    emit endRequested(status);
+    // Before the event loop runs (checks that fail at once in an unattended
+    // start) run() sees m_ended; telling a loop that is not there to quit
+    // would make the next one (a modal dialog's) return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
 }
 
 void Program::windowClosed() {
+    if (m_updateFetch) {
+        m_parts.transfer.cancel(*m_updateFetch);
+        m_updateFetch.reset();
+    }
     m_ended = true;
-    if (m_busy > 0) {
-        // A cycle or an update check is still on the stack: it is abandoned
-        // where it stands, its finish does not run and nothing is saved.
-        m_endAtOnce(m_exitStatus);
+    // A running cycle takes its stop path and finish (temp.dat goes, nothing
+    // more is started); its end then ends the program.
+    if (cycleRunning()) {
+        m_run->abandon();
         return;
     }
-    leaveEventLoop();
+    endProgram(m_exitStatus);
 }
 
 }  // namespace bm

@@ -9,17 +9,18 @@
 #include "dialog_services.h"
 #include "engine/build_phase.h"
 #include "engine/clock.h"
-#include "engine/news_cycle.h"
+#include "engine/cycle_run.h"
+#include "net/transfer.h"
+#include "settings/harvest_settings.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
 
-class Desk;
 class ErrorPolicy;
 class FrmAvailable;
+struct UpdateVerdict;
 class FrmMain;
 class SingleInstance;
-class Transfer;
 
 // What the program is made of, apart from its windows; main() gives the real
 // ones, tests fakes at the seams.
@@ -27,14 +28,18 @@ struct ProgramParts {
     Transfer& transfer;
     DialogServices& dialogs;
     Clock& clock;
-    // The build phase of the cycle, made once the window (its Desk) exists.
-    std::function<std::unique_ptr<BuildPhase>(Desk&)> makeBuilder;
+    // The build phase's roads.
+    BuildPhase& converterRoad;
+    BuildPhase* epubRoad = nullptr;
+    // Hands the settings of brindlemark.ini that concern fetching (connections,
+    // stall time, certificates) to the transfer; nothing when not set.
+    std::function<void(const HarvestSettings&)> applyHarvestSettings;
 };
 
 // The running program: the start-up sequence, the main window and the
-// catalogue dialog, and the handlers of the buttons that reach past the
-// window (Start, Stop, "Pick My News", "Check for Update", "Save Options",
-// the Browse buttons). Closing the main window ends the program at once.
+// catalogue dialog, the cycles Start begins, and the handlers of the buttons
+// that reach past the window (Start, Stop, "Pick My News", "Check for
+// Update", "Save Options", the Browse buttons).
 class Program : public QObject {
     Q_OBJECT
 
@@ -46,9 +51,9 @@ public:
     ~Program() override;
 
     // The start-up sequence, ending with the window shown (or, with "/auto",
-    // the unattended cycle). False when another instance runs and this one,
-    // not started with "/auto", is to end at once: then nothing was read and
-    // no window made.
+    // the unattended cycle begun). False when another instance runs and this
+    // one, not started with "/auto", is to end at once: then nothing was
+    // read and no window made.
     bool startUp(const QString& argumentText);
 
     // startUp, then the event loop unless the program has already ended.
@@ -62,18 +67,16 @@ public:
     // cycle that ended the program built none (1).
     int exitStatus() const { return m_exitStatus; }
     std::optional<CycleResult> lastCycleResult() const { return m_lastResult; }
+    bool cycleRunning() const;
+    const CycleRun* cycle() const { return m_run.get(); }
 
     FrmMain* window() const { return m_window.get(); }
     FrmAvailable* catalogueDialog() const { return m_catalogueDialog.get(); }
     const SiteCatalogue& catalogue() const { return m_catalogue; }
-
-    // How a close during a running cycle or update check ends the program:
-    // by default the process ends there and then, abandoning the handler
-    // that is still on the stack. Tests replace it.
-    void setEndAtOnce(std::function<void(int)> endAtOnce) { m_endAtOnce = std::move(endAtOnce); }
+    const HarvestSettings& harvestSettings() const { return m_harvest; }
 
     // The button handlers, public so tests can drive them as a click does.
-    CycleResult startCycle();
+    void startCycle();
     void stopCycle();
     void pickMyNews();
     void checkForUpdate();
@@ -81,29 +84,33 @@ public:
     void browseOutputFile();
     void browsePaperback();
 
+signals:
+    // The program has been told to end, with this exit status.
+    void endRequested(int status);
+
 private:
     void makeWindows();
     void connectWindow();
     void restoreOptions(ErrorPolicy& policy);
+    void loadHarvestSettings();
     void runUnattended();
-    void endProgram();
-    void leaveEventLoop();
+    CycleInputs cycleInputs(ErrorPolicy& policy) const;
+    void cycleEnded(CycleResult result);
+    void updateCheckAnswered(const UpdateVerdict& verdict);
+    void endProgram(int status);
     void windowClosed();
 
     ProgramParts m_parts;
     std::string m_dataFolder;
     std::unique_ptr<SingleInstance> m_instance;
     SiteCatalogue m_catalogue;
+    HarvestSettings m_harvest;
     std::unique_ptr<FrmMain> m_window;
     std::unique_ptr<FrmAvailable> m_catalogueDialog;
-    std::unique_ptr<BuildPhase> m_builder;
-    std::unique_ptr<NewsCycle> m_cycle;
+    std::unique_ptr<CycleRun> m_run;
     FileDialogState m_fileDialog;
-    std::function<void(int)> m_endAtOnce;
+    std::optional<Transfer::FetchId> m_updateFetch;
 
-    // Handlers under way that a close would abandon.
-    int m_busy = 0;
-    bool m_updateRunning = false;
     bool m_ended = false;
     bool m_unattended = false;
     int m_exitStatus = 0;

@@ -15,11 +15,7 @@ list(APPEND BM_UI_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/program_version.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_version.h
     ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/single_instance.h
-    ${CMAKE_CURRENT_LIST_DIR}/transfer_state_text.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/transfer_state_text.h
-    ${CMAKE_CURRENT_LIST_DIR}/update_command.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/update_command.h)
+    ${CMAKE_CURRENT_LIST_DIR}/single_instance.h)
 
 # The program's icon, for the window and the About box.
 qt_add_resources(bm_ui_window_resources ${CMAKE_CURRENT_LIST_DIR}/window.qrc)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "converter/window_closer.h"
-#include "fake_desktop.h"
+#include "support/fake_desktop.h"
 
 namespace bm::test {
 namespace {

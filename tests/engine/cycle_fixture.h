@@ -2,67 +2,58 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/news_cycle.h"
-#include "recording_desk.h"
-#include "scripted_transfer.h"
+#include "engine/cycle_run.h"
+#include "support/fake_build_phase.h"
 #include "support/fake_clock.h"
+#include "support/fake_transfer.h"
+#include "support/recording_observer.h"
+#include "support/temp_folder.h"
 
 namespace bm::test {
 
-// Records its calls and keeps the bytes temp.dat holds when the build starts.
-class FakeBuildPhase : public BuildPhase {
-public:
-    explicit FakeBuildPhase(std::string bookSource) : m_bookSource(std::move(bookSource)) {}
+using Texts = std::vector<std::string>;
 
-    BuildOutcome buildPackage() override;
-    void reportSuccess(double cycleStart) override;
-
-    BuildOutcome outcome = BuildOutcome::Built;
-    std::function<void()> duringBuild;
-    std::vector<std::string> calls;
-    std::optional<std::string> bookBytes;  // nullopt: no temp.dat at the build
-
-private:
-    std::string m_bookSource;
-};
-
-std::optional<std::string> readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-
-// A page with a title, anchors and a marked body.
+// A page with a title and a marked body; an index page with anchors.
 std::string articlePage(const std::string& title, const std::string& body);
-std::string indexPage(const std::string& title, const std::vector<std::string>& hrefs);
-
-// A window ready to run: settings complete, the converter present, two sites
-// queued (Alpha, Beta), both boxes unticked; its own data folder.
-class CycleTest : public ::testing::Test {
-public:
-    void SetUp() override;
-    void TearDown() override;
-
-    CycleResult run() { return m_cycle->start(); }
-    FakeBuildPhase& builder() { return *m_builder; }
-    std::string bookPath() const { return m_folder + "/temp.dat"; }
-    void queue(const std::vector<int>& rows);
-    // Index pages for Alpha and Beta with the given article hrefs.
-    void indexes(const std::vector<std::string>& alpha, const std::vector<std::string>& beta);
-
-    std::string m_folder;
-    RecordingDesk m_desk;
-    ScriptedTransfer m_transfer;
-    SiteCatalogue m_catalogue;
-    FakeClock m_clock;
-    std::optional<FakeBuildPhase> m_builder;
-    std::optional<NewsCycle> m_cycle;
-};
+std::string indexPage(const std::string& title, const Texts& hrefs);
 
 inline const std::string kAlphaIndex = "http://alpha.test/2001/index.html";
 inline const std::string kBetaIndex = "http://beta.test:8080/front";
+
+// A cycle ready to run: settings complete, the converter present, two sites
+// queued (Alpha, Beta) in a data folder of its own, on 5 March 2001.
+class CycleTest : public ::testing::Test {
+public:
+    CycleTest();
+
+    // Makes the run from inputs and starts it.
+    CycleRun& begin();
+    // begin(), then drive() to the end.
+    CycleResult run();
+    // Delivers fetches and runs the clock's calls, oldest first, until the
+    // cycle has finished or nothing is left to do.
+    void drive();
+
+    std::string bookPath() const { return folder.file("temp.dat"); }
+    // Index pages for Alpha and Beta with the given article hrefs.
+    void indexes(const Texts& alpha, const Texts& beta);
+    // A marked article at each address, titled "T <address>", body "B".
+    void articles(const Texts& addresses);
+    void queue(const std::vector<int>& rows);
+
+    TempFolder folder;
+    FakeTransfer transfer;
+    FakeClock clock;
+    RecordingObserver observer;
+    FakeBuildPhase builder{clock};
+    std::vector<SiteEntry> catalogue;
+    CycleInputs inputs;
+    std::unique_ptr<CycleRun> cycle;
+};
 
 }  // namespace bm::test

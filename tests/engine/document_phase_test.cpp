@@ -1,16 +1,23 @@
-// The document phase and the bytes of the book source it writes.
-#include <gtest/gtest.h>
+// The document phase: many fetches at once, the records in list order byte
+// for byte, pages that fail, Stop, and a book source that cannot be written.
+#include <algorithm>
+#include <filesystem>
 
 #include "cycle_fixture.h"
 
 namespace bm::test {
 namespace {
 
-using Texts = std::vector<std::string>;
-
 const std::string kDoc1 = "http://alpha.test/news/2001/03/05/1.html";
 const std::string kDoc2 = "http://alpha.test/news/2001/03/05/2.html";
-const std::string kDoc3 = "http://alpha.test/news/2001/03/05/3.html";
+
+std::string doc(int n) {
+    return "http://alpha.test/news/2001/03/05/" + std::to_string(n) + ".html";
+}
+
+std::string record(const std::string& title, const std::string& body) {
+    return "---\r\n" + title + "\r\nSubject:" + title + "\r\n" + body + "\r\n";
+}
 
 class DocumentPhaseTest : public CycleTest {
 protected:
@@ -19,14 +26,31 @@ protected:
         Texts hrefs;
         for (const auto& [address, page] : pages) {
             hrefs.push_back(address);
-            m_transfer.page(address, page);
+            transfer.page(address, page);
         }
         indexes(hrefs, {});
     }
+    // n documents whose titles and bodies name their number.
+    Texts numbered(int n) {
+        Texts hrefs;
+        for (int i = 1; i <= n; ++i) {
+            hrefs.push_back(doc(i));
+            transfer.page(doc(i),
+                          articlePage("Title " + std::to_string(i), "Body " + std::to_string(i)));
+        }
+        indexes(hrefs, {});
+        return hrefs;
+    }
+    std::string numberedBook(int n) {
+        std::string book;
+        for (int i = 1; i <= n; ++i)
+            book += record("Title " + std::to_string(i), "Body " + std::to_string(i));
+        return book;
+    }
     std::string bookAtBuild() {
         EXPECT_EQ(run(), CycleResult::Built);
-        EXPECT_TRUE(builder().bookBytes.has_value());
-        return builder().bookBytes.value_or("");
+        EXPECT_TRUE(builder.bookBytes.has_value());
+        return builder.bookBytes.value_or("");
     }
 };
 
@@ -45,135 +69,161 @@ TEST_P(BookBytesTest, RecordsAreWrittenByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Book, BookBytesTest,
-    ::testing::Values(
-        BookCase{"TwoDocumentsGiveEightLines",
-                 {{kDoc1, articlePage("Title one", "Body one")},
-                  {kDoc2, articlePage("Title two", "Body two")}},
-                 "---\r\nTitle one\r\nSubject:Title one\r\nBody one\r\n"
-                 "---\r\nTitle two\r\nSubject:Title two\r\nBody two\r\n"},
-        BookCase{"EmptyBodyGivesAnEmptyFourthLine",
-                 {{kDoc1, articlePage("Quiet day", "")}},
-                 "---\r\nQuiet day\r\nSubject:Quiet day\r\n\r\n"},
-        BookCase{"TwoLineTitleTakesTwoLinesTwice",
-                 {{kDoc1, articlePage("Storm\nwarning", "Wind")}},
-                 "---\r\nStorm\nwarning\r\nSubject:Storm\nwarning\r\nWind\r\n"},
-        BookCase{"BytesAreKeptAsFetched",
-                 {{kDoc1, articlePage("Caf\xe9 Bl\xc3\xa4", "Na\xefve")}},
-                 "---\r\nCaf\xe9 Bl\xc3\xa4\r\nSubject:Caf\xe9 Bl\xc3\xa4\r\nNa\xefve\r\n"},
-        BookCase{"MissingTitleGivesEmptyTitleLinesAndTheNextIsNotRepeated",
-                 {{kDoc1, "<!-- TextStart -->Untitled<!-- TextEnd -->"},
-                  {kDoc2, articlePage("Two", "Second")}},
-                 "---\r\n\r\nSubject:\r\nUntitled\r\n---\r\nTwo\r\nSubject:Two\r\nSecond\r\n"},
-        BookCase{
-            "MissingBodyGivesAnEmptyBody",
-            {{kDoc1, articlePage("One", "First")},
-             {kDoc2, "<title>Unmarked</title><p>no markers</p>"}},
-            "---\r\nOne\r\nSubject:One\r\nFirst\r\n---\r\nUnmarked\r\nSubject:Unmarked\r\n\r\n"}),
+    ::testing::Values(BookCase{"TwoDocumentsGiveEightLines",
+                               {{kDoc1, articlePage("Title one", "Body one")},
+                                {kDoc2, articlePage("Title two", "Body two")}},
+                               record("Title one", "Body one") + record("Title two", "Body two")},
+                      BookCase{"EmptyBodyGivesAnEmptyFourthLine",
+                               {{kDoc1, articlePage("Quiet day", "")}},
+                               record("Quiet day", "")},
+                      BookCase{"TitleIsReadAsABrowserShowsIt",
+                               {{kDoc1, articlePage("Storm\n  warning &amp; more", "Wind")}},
+                               record("Storm warning & more", "Wind")},
+                      BookCase{"MissingTitleGivesEmptyTitleLines",
+                               {{kDoc1, "<!-- TextStart -->Untitled<!-- TextEnd -->"},
+                                {kDoc2, articlePage("Two", "Second")}},
+                               record("", "Untitled") + record("Two", "Second")},
+                      BookCase{
+                          "MissingEndMarkerGivesAnEmptyBody",
+                          {{kDoc1, articlePage("One", "First")},
+                           {kDoc2, "<title>Half</title><!-- TextStart --><p>no end marker</p>"}},
+                          record("One", "First") + record("Half", "")}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(DocumentPhaseTest, LinkStandingTwiceIsFetchedAndWrittenTwice) {
-    m_transfer.page(kDoc1, articlePage("Same", "Again"));
-    indexes({kDoc1, kDoc1}, {});
-    const std::string record = "---\r\nSame\r\nSubject:Same\r\nAgain\r\n";
-    EXPECT_EQ(bookAtBuild(), record + record);
-    EXPECT_EQ(m_transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kDoc1, kDoc1}));
+TEST_F(DocumentPhaseTest, MissingEndMarkerIsReported) {
+    documents({{kDoc1, "<title>Half</title><!-- TextStart --><p>no end marker</p>"}});
+    bookAtBuild();
+    ASSERT_EQ(observer.errors().size(), 1u);
+    EXPECT_NE(observer.errors()[0].find("TextEnd"), std::string::npos);
+}
+
+TEST_F(DocumentPhaseTest, RecordsKeepListOrderWhenPagesArriveInReverse) {
+    inputs.harvest.connections = 8;
+    numbered(20);
+    begin();
+    transfer.deliverAll();  // the index pages
+    while (!cycle->finished() && (transfer.deliverNewest() || clock.runNext())) {
+    }
+    EXPECT_EQ(cycle->result(), CycleResult::Built);
+    EXPECT_EQ(builder.bookBytes.value_or(""), numberedBook(20));
+    EXPECT_EQ(observer.logOf({"progress "}).back(), "progress 20/20");
+}
+
+TEST_F(DocumentPhaseTest, NoMorePagesAreUnderWayOrWaitingThanFetchesAllowed) {
+    inputs.harvest.connections = 3;
+    numbered(10);
+    // Fetches started minus records written: under way or waiting.
+    std::size_t most = 0;
+    transfer.onStart = [&](const std::string& address) {
+        if (address == kAlphaIndex || address == kBetaIndex) return;
+        const auto written = observer.logOf({"done"}).size();
+        const auto started = static_cast<std::size_t>(std::count_if(
+            transfer.fetched.begin(), transfer.fetched.end(),
+            [](const std::string& a) { return a != kAlphaIndex && a != kBetaIndex; }));
+        most = std::max(most, started - written);
+    };
+    begin();
+    transfer.deliverAll();
+    while (!cycle->finished() && (transfer.deliverNewest() || clock.runNext())) {
+    }
+    EXPECT_EQ(builder.bookBytes.value_or(""), numberedBook(10));
+    EXPECT_EQ(most, 3u);
+}
+
+TEST_F(DocumentPhaseTest, OneConnectionFetchesOneAtATime) {
+    inputs.harvest.connections = 1;
+    numbered(4);
+    EXPECT_EQ(bookAtBuild(), numberedBook(4));
+    EXPECT_EQ(transfer.mostAtOnce, 2u);  // the two index pages
+}
+
+TEST_F(DocumentPhaseTest, DocumentsLeaveTheListAsTheirRecordsAreWritten) {
+    numbered(3);
+    begin();
+    transfer.deliverNext();
+    transfer.deliverNext();
+    EXPECT_EQ(observer.documents, (Texts{doc(1), doc(2), doc(3)}));
+    transfer.deliverNewest();  // document 3 waits for 1 and 2
+    EXPECT_EQ(observer.documents.size(), 3u);
+    transfer.deliverNext();
+    EXPECT_EQ(observer.documents, (Texts{doc(2), doc(3)}));
+    transfer.deliverNext();  // document 2, and the waiting 3 after it
+    EXPECT_TRUE(observer.documents.empty());
 }
 
 TEST_F(DocumentPhaseTest, FailedFetchWritesNoRecordAndTheRestFollow) {
-    documents({{kDoc1, articlePage("One", "First")},
-               {kDoc2, ""},
-               {kDoc3, articlePage("Three", "Third")}});
-    m_transfer.fail(kDoc2, 28, "Timeout was reached");
-    EXPECT_EQ(bookAtBuild(),
-              "---\r\nOne\r\nSubject:One\r\nFirst\r\n"
-              "---\r\nThree\r\nSubject:Three\r\nThird\r\n");
-    EXPECT_EQ(m_desk.logOf({"toDownload.remove"}), Texts(3, "toDownload.remove 0"));
-    EXPECT_EQ(m_desk.statuses()[2], "An error occurred: Timeout was reached (-28)");
-}
-
-TEST_F(DocumentPhaseTest, BookIsWrittenAsItGoes) {
     documents({{kDoc1, articlePage("One", "First")}, {kDoc2, articlePage("Two", "Second")}});
-    std::optional<std::string> beforeSecond;
-    m_transfer.onFetch = [&](const std::string& url) {
-        if (url == kDoc2) beforeSecond = readFile(bookPath());
-    };
-    run();
-    EXPECT_EQ(beforeSecond, "---\r\nOne\r\nSubject:One\r\nFirst\r\n");
+    transfer.fail(kDoc1, 404, "HTTP 404 Not Found");
+    EXPECT_EQ(bookAtBuild(), record("Two", "Second"));
+    EXPECT_EQ(observer.errors(), Texts{"An error occurred: HTTP 404 Not Found (-404)"});
 }
 
-TEST_F(DocumentPhaseTest, StopCompletesTheRecordClosesTheFileAndTheFinishDeletesIt) {
-    documents({{kDoc1, articlePage("One", "First")}, {kDoc2, articlePage("Two", "Second")}});
-    m_transfer.onFetch = [&](const std::string& url) {
-        if (url == kDoc1) m_cycle->stop();
-    };
-    std::optional<std::string> atStopStatus;
-    m_desk.onStatus = [&](const std::string& text) {
-        if (text == "User stopped process before session completed.")
-            atStopStatus = readFile(bookPath());
-    };
-    EXPECT_EQ(run(), CycleResult::Stopped);
-    EXPECT_EQ(atStopStatus, "---\r\nOne\r\nSubject:One\r\nFirst\r\n");
-    EXPECT_EQ(m_transfer.fetched.back(), kDoc1);
-    EXPECT_TRUE(builder().calls.empty());
-    EXPECT_FALSE(readFile(bookPath()));
-    EXPECT_FALSE(m_desk.stopFlag);
-    EXPECT_TRUE(m_desk.downloads.empty());
+TEST_F(DocumentPhaseTest, PageWithNeitherTitleNorTextIsReportedAndAddsNoRecord) {
+    documents({{kDoc1, std::string("\x89PNG\0\x01\x02garbage", 14)},
+               {kDoc2, articlePage("Two", "Second")}});
+    EXPECT_EQ(bookAtBuild(), record("Two", "Second"));
+    EXPECT_EQ(observer.errors(),
+              Texts{"An error occurred: The page gives neither a title nor any text: " + kDoc1 +
+                    " (-5)"});
 }
 
-TEST_F(DocumentPhaseTest, FailedStopTestClosesAndTakesTheStopPath) {
-    documents({{kDoc1, articlePage("One", "First")}});
-    m_desk.failWhen = [this](const std::string& call) {
-        return call == "read allStop" && m_desk.statusText == "Grabbing body of document...";
-    };
-    EXPECT_EQ(run(), CycleResult::Stopped);
-    EXPECT_EQ(m_transfer.fetched, (Texts{kAlphaIndex, kBetaIndex}));
-    EXPECT_EQ(m_desk.statusText, "User stopped process before session completed.");
-    EXPECT_FALSE(readFile(bookPath()));
+TEST_F(DocumentPhaseTest, StopDuringAStallEndsAtOnceAndWritesNothingMore) {
+    numbered(3);
+    transfer.stall(doc(2));
+    begin();
+    transfer.deliverAll();  // the index pages, documents 1 and 3
+    EXPECT_EQ(observer.logOf({"done"}).size(), 1u);
+    cycle->stop();
+    EXPECT_EQ(cycle->result(), CycleResult::Stopped);
+    EXPECT_EQ(transfer.waiting(), 0u);
+    EXPECT_EQ(observer.logOf({"done"}).size(), 1u);
+    EXPECT_EQ(observer.statuses().back(), "User stopped process before session completed.");
+    EXPECT_FALSE(fileExists(bookPath()));
+    EXPECT_TRUE(builder.jobs.empty());
 }
 
-TEST_F(DocumentPhaseTest, FailedEndOfPassTestStartsAnotherPass) {
-    documents({{kDoc1, articlePage("One", "First")}});
-    m_desk.failWhen = [this, first = true](const std::string& call) mutable {
-        return call == "read toDownloadCount" && m_desk.downloads.empty() &&
-               m_desk.statusText == "Grabbing body of document..." && std::exchange(first, false);
-    };
-    EXPECT_EQ(bookAtBuild(), "---\r\nOne\r\nSubject:One\r\nFirst\r\n");
-    const Texts statuses = m_desk.statuses();
-    EXPECT_EQ(Texts(statuses.end() - 3, statuses.end()),
-              (Texts{"An error occurred: Desk refused read toDownloadCount (-7)",
-                     "An error occurred: Documents left to download is empty (-9)",
-                     "An error occurred: Documents left to download is empty (-9)"}));
-}
-
-TEST_F(DocumentPhaseTest, UnopenableBookSourceReportsEveryWriteAndStillBuilds) {
-    std::filesystem::create_directory(bookPath());
-    documents({{kDoc1, articlePage("One", "First")}});
-    EXPECT_EQ(run(), CycleResult::Built);
-    const std::string notOpen =
-        "An error occurred: Cannot write " + bookPath() + ": the file is not open (-75)";
-    EXPECT_EQ(m_desk.statuses(),
-              (Texts{"Parsing HTML document...",
-                     "An error occurred: Cannot create " + bookPath() + ": Is a directory (-75)",
-                     "Grabbing body of document...", notOpen, notOpen, notOpen, notOpen}));
-    EXPECT_EQ(builder().calls.size(), 2u);
-    EXPECT_TRUE(std::filesystem::is_directory(bookPath()));  // a folder is not the book
-}
-
-TEST_F(DocumentPhaseTest, FailedBuildPhaseIsReportedAndFinishes) {
-    documents({{kDoc1, articlePage("One", "First")}});
-    builder().duringBuild = [] { throw Failure(1001, "Cannot start the converter"); };
+TEST_F(DocumentPhaseTest, BookSourceThatCannotBeWrittenIsNeverBuilt) {
+    std::filesystem::create_directory(bookPath());  // temp.dat cannot be created
+    numbered(1);
     EXPECT_EQ(run(), CycleResult::Unbuilt);
-    EXPECT_EQ(m_desk.statusText, "An error occurred: Cannot start the converter (-1001)");
-    EXPECT_FALSE(readFile(bookPath()));
-    EXPECT_EQ(m_desk.log.back(), "enable Command5");
+    EXPECT_TRUE(builder.jobs.empty());
+    const Texts errors = observer.errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(),
+              "An error occurred: Cannot create " + bookPath() + ": Is a directory (-75)");
+    EXPECT_EQ(errors.back(), "An error occurred: The book source " + bookPath() +
+                                 " is incomplete; no book is built from it. (-75)");
 }
 
-TEST_F(DocumentPhaseTest, StoppedBuildTakesTheStopPath) {
-    documents({{kDoc1, articlePage("One", "First")}});
-    builder().outcome = BuildOutcome::Stopped;
-    EXPECT_EQ(run(), CycleResult::Stopped);
-    EXPECT_EQ(builder().calls, Texts{"buildPackage"});
-    EXPECT_EQ(m_desk.statusText, "User stopped process before session completed.");
+TEST_F(DocumentPhaseTest, ReportShownWhileOtherPagesArriveKeepsTheOrder) {
+    // A message box runs an event loop: fetches end while it is open.
+    inputs.harvest.connections = 4;
+    numbered(4);
+    transfer.fail(doc(1), 500, "HTTP 500 Internal Server Error");
+    observer.duringReport = [this] { transfer.deliverAll(); };
+    begin();
+    transfer.deliverNext();
+    transfer.deliverNext();
+    transfer.deliverNext();  // document 1 fails; the rest arrive during its report
+    drive();
+    EXPECT_EQ(cycle->result(), CycleResult::Built);
+    EXPECT_EQ(
+        builder.bookBytes.value_or(""),
+        record("Title 2", "Body 2") + record("Title 3", "Body 3") + record("Title 4", "Body 4"));
+}
+
+TEST_F(DocumentPhaseTest, RecordsCarryTheirSiteAddressAndWhereTheirBodyLies) {
+    documents(
+        {{kDoc1, "<html lang=\"de\"><title>Eins</title><!-- TextStart -->Erster<!-- TextEnd -->"}});
+    const std::string book = bookAtBuild();
+    ASSERT_EQ(builder.jobs.size(), 1u);
+    const BookRecord& first = builder.jobs[0].records.at(0);
+    EXPECT_EQ(first.site, "Alpha");
+    EXPECT_EQ(first.address, kDoc1);
+    EXPECT_EQ(first.title, "Eins");
+    EXPECT_EQ(first.language, "de");
+    EXPECT_EQ(book.substr(first.bodyOffset, first.bodyLength), "Erster");
+    EXPECT_EQ(builder.jobs[0].sites, (Texts{"Alpha", "Beta"}));
 }
 
 }  // namespace

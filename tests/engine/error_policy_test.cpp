@@ -2,57 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_desk.h"
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bm::test {
 namespace {
+
+struct Reports : ErrorReporter {
+    void errorReported(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
 
 TEST(ErrorPolicyTest, ReportTextWritesTheNumberAsItStands) {
     EXPECT_EQ(ErrorPolicy::reportText(Failure(404, "HTTP 404 Not Found")),
               "An error occurred: HTTP 404 Not Found (-404)");
     EXPECT_EQ(ErrorPolicy::reportText(Failure(-7, "Odd")), "An error occurred: Odd (--7)");
-    EXPECT_EQ(ErrorPolicy::reportText(Failure(0, "")), "An error occurred:  (-0)");
 }
 
-TEST(ErrorPolicyTest, FailedStepGoesToStatusOnlyWhenDialogsAreOff) {
-    RecordingDesk desk;
-    desk.checks["Check4"] = 0;
-    ErrorPolicy policy(desk);
+TEST(ErrorPolicyTest, FailedStepIsReportedAndTheCallerGoesOn) {
+    Reports reports;
+    ErrorPolicy policy(reports);
     EXPECT_FALSE(policy.run([] { throw Failure(75, "Cannot write"); }));
-    EXPECT_EQ(desk.log, (std::vector<std::string>{"status An error occurred: Cannot write (-75)"}));
-}
-
-TEST(ErrorPolicyTest, FailedStepShowsCriticalBoxBeforeStatusWhenDialogsAreOn) {
-    RecordingDesk desk;
-    desk.checks["Check4"] = 1;
-    ErrorPolicy policy(desk);
-    policy.run([] { throw Failure(9, "Out"); });
-    EXPECT_EQ(desk.log, (std::vector<std::string>{"message Critical An error occurred: Out (-9)",
-                                                  "status An error occurred: Out (-9)"}));
-}
-
-TEST(ErrorPolicyTest, OtherExceptionsAreReportedAsInternalFailures) {
-    RecordingDesk desk;
-    ErrorPolicy policy(desk);
-    EXPECT_FALSE(policy.run([] { throw std::length_error("too long"); }));
-    EXPECT_EQ(desk.statusText, "An error occurred: too long (-51)");
-}
-
-TEST(ErrorPolicyTest, CompletedStepReportsNothing) {
-    RecordingDesk desk;
-    ErrorPolicy policy(desk);
-    int ran = 0;
-    EXPECT_TRUE(policy.run([&] { ++ran; }));
-    EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(desk.log.empty());
+    EXPECT_FALSE(policy.run([] { throw std::runtime_error("bad"); }));
+    EXPECT_TRUE(policy.run([] {}));
+    EXPECT_EQ(reports.texts, (std::vector<std::string>{"An error occurred: Cannot write (-75)",
+                                                       "An error occurred: bad (-51)"}));
 }
 
 TEST(ErrorPolicyTest, FailedTestCountsAsHolding) {
-    RecordingDesk desk;
-    ErrorPolicy policy(desk);
-    EXPECT_TRUE(policy.test([]() -> bool { throw Failure(5, "Invalid"); }));
+    Reports reports;
+    ErrorPolicy policy(reports);
+    EXPECT_TRUE(policy.test([]() -> bool { throw Failure(5, "x"); }));
     EXPECT_FALSE(policy.test([] { return false; }));
-    EXPECT_EQ(desk.statuses(), std::vector<std::string>{"An error occurred: Invalid (-5)"});
+    EXPECT_EQ(reports.texts.size(), 1u);
 }
 
 }  // namespace

@@ -1,125 +1,92 @@
-// The start-up checks, and the order in which a cycle locks and frees the window.
-#include <gtest/gtest.h>
+// The start-up checks: each refusal, its order, and what a refused cycle
+// leaves behind.
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cycle_fixture.h"
 
 namespace bm::test {
 namespace {
 
-const std::vector<std::string> kControlCalls{"disable ", "enable ", "show ", "hide ", "focus "};
+constexpr const char* kIncomplete = "Configuration incomplete: Output File or Paperback location";
+constexpr const char* kNoConverter = "File/Path of Paperback not found.";
+constexpr const char* kNoSites = "No download sites chosen.";
 
-const std::vector<std::string> kLockAtStart{
-    "disable Command1", "disable Command2", "disable Command7", "disable Text2",
-    "disable Text4",    "disable Text6",    "disable Text3",    "disable Check5",
-    "disable Command4", "disable Command5"};
-
-const std::vector<std::string> kFreeAtFinish{
-    "enable Command1", "hide Command6",   "focus Command1", "enable Command6", "enable Command2",
-    "enable Command7", "enable Text2",    "enable Text4",   "enable Text6",    "enable Text3",
-    "enable Check5",   "enable Command4", "enable Command5"};
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct FailedCheck {
+struct CheckCase {
     const char* label;
-    std::function<void(CycleTest&, RecordingDesk&)> arrange;
-    const char* message;
+    std::function<void(CycleTest&)> arrange;
     const char* status;
+    const char* message;
 };
 
-class StartCheckTest : public CycleTest,
-                       public ::testing::WithParamInterface<std::tuple<FailedCheck, int>> {};
-
-TEST_P(StartCheckTest, FailedCheckIsToldAndEndsInTheFinish) {
-    const auto& [check, dialogs] = GetParam();
-    m_desk.checks["Check4"] = dialogs;
-    check.arrange(*this, m_desk);
-
-    EXPECT_EQ(run(), CycleResult::CheckFailed);
-
-    std::vector<std::string> told = m_desk.logOf({"message ", "status "});
-    std::vector<std::string> expected;
-    if (dialogs) expected.push_back(std::string("message Exclamation ") + check.message);
-    expected.push_back(std::string("status ") + check.status);
-    EXPECT_EQ(told, expected);
-    EXPECT_EQ(m_desk.logOf(kControlCalls), joined(kLockAtStart, kFreeAtFinish));
-    EXPECT_TRUE(m_transfer.fetched.empty());
-    EXPECT_TRUE(builder().calls.empty());
-    EXPECT_EQ(m_desk.texts["Text4"], "/books/news-YYYYMMDD.pkg");
-    EXPECT_EQ(m_desk.texts["Text2"], "DD.MM.YYYY");
-    EXPECT_EQ(m_desk.parseList.entries, m_catalogue.queue);
-    EXPECT_FALSE(m_desk.ended);
-}
-
-const FailedCheck kChecks[] = {
-    {"NoOutputFile", [](CycleTest&, RecordingDesk& d) { d.texts["Text4"] = ""; },
-     "Please finish configuring this program. (Output File or Paperback location)",
-     "Configuration incomplete: Output File or Paperback location"},
-    {"NoConverterLocation", [](CycleTest&, RecordingDesk& d) { d.texts["Text6"] = ""; },
-     "Please finish configuring this program. (Output File or Paperback location)",
-     "Configuration incomplete: Output File or Paperback location"},
-    // A folder is no converter; the empty toParse is not looked at any more.
-    {"ConverterIsAFolder",
-     [](CycleTest&, RecordingDesk& d) {
-         d.texts["Text6"] = "/tmp";
-         d.parseList.entries.clear();
-     },
-     "Cannot find Paperback. Please check settings.", "File/Path of Paperback not found."},
-    {"ConverterMissing", [](CycleTest&, RecordingDesk& d) { d.texts["Text6"] += ".gone"; },
-     "Cannot find Paperback. Please check settings.", "File/Path of Paperback not found."},
-    // All sites dropped by double clicks; the finish brings the queue back.
-    {"NoSites", [](CycleTest&, RecordingDesk& d) { d.parseList.entries.clear(); },
-     "You have not chosen any sites to check.", "No download sites chosen."},
-};
-
+class StartCheckTest : public CycleTest, public ::testing::WithParamInterface<CheckCase> {};
 class StartUpTest : public CycleTest {};
 
-INSTANTIATE_TEST_SUITE_P(Checks, StartCheckTest,
-                         ::testing::Combine(::testing::ValuesIn(kChecks), ::testing::Values(0, 1)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).label) +
-                                    (std::get<1>(info.param) ? "_Dialogs" : "_Quiet");
-                         });
-
-TEST_F(StartUpTest, FailedCheckWithCloseAfterCycleEndsTheProgramLast) {
-    m_desk.checks["Check3"] = 1;
-    m_desk.texts["Text4"] = "";
+TEST_P(StartCheckTest, RefusalIsToldAndTheCycleEndsBeforeAnyFetch) {
+    GetParam().arrange(*this);
+    writeFile(bookPath(), "left by an interrupted run");
     EXPECT_EQ(run(), CycleResult::CheckFailed);
-    EXPECT_TRUE(m_desk.ended);
-    EXPECT_EQ(m_desk.log.back(), "endProgram");
+    EXPECT_EQ(observer.refusals, Texts{GetParam().message});
+    EXPECT_EQ(observer.statuses(), Texts{GetParam().status});
+    EXPECT_TRUE(transfer.fetched.empty());
+    EXPECT_TRUE(builder.jobs.empty());
+    EXPECT_TRUE(observer.logOf({"running "}).empty());
+    EXPECT_FALSE(fileExists(bookPath()));
 }
 
-TEST_F(StartUpTest, CheckThatCannotBeMadeIsReportedAndTheWindowIsFreed) {
-    m_desk.texts["Text6"] = std::string("/tmp/paper\0back", 15);
-    EXPECT_EQ(run(), CycleResult::CheckFailed);
-    EXPECT_EQ(m_desk.statuses(),
-              std::vector<std::string>{
-                  "An error occurred: Invalid file name: it holds a NUL character (-5)"});
-    EXPECT_EQ(m_desk.logOf(kControlCalls), joined(kLockAtStart, kFreeAtFinish));
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StartCheckTest,
+    ::testing::Values(
+        CheckCase{"NoOutputFile", [](CycleTest& t) { t.inputs.options.outputFile.clear(); },
+                  kIncomplete,
+                  "Please finish configuring this program. (Output File or Paperback location)"},
+        CheckCase{"NoConverter", [](CycleTest& t) { t.inputs.options.paperbackPath.clear(); },
+                  kIncomplete,
+                  "Please finish configuring this program. (Output File or Paperback location)"},
+        CheckCase{"ConverterMissing",
+                  [](CycleTest& t) { t.inputs.options.paperbackPath = t.folder.file("absent"); },
+                  kNoConverter, "Cannot find Paperback. Please check settings."},
+        CheckCase{"ConverterIsAFolder",
+                  [](CycleTest& t) { t.inputs.options.paperbackPath = t.folder.path(); },
+                  kNoConverter, "Cannot find Paperback. Please check settings."},
+        CheckCase{"ConverterNotExecutable",
+                  [](CycleTest& t) { chmod(t.inputs.options.paperbackPath.c_str(), 0644); },
+                  kNoConverter, "Cannot find Paperback. Please check settings."},
+        CheckCase{"NoSiteQueued", [](CycleTest& t) { t.queue({}); }, kNoSites,
+                  "You have not chosen any sites to check."},
+        // The first failing check is the only one told.
+        CheckCase{"IncompleteBeforeNoSites",
+                  [](CycleTest& t) {
+                      t.inputs.options.outputFile.clear();
+                      t.queue({});
+                  },
+                  kIncomplete,
+                  "Please finish configuring this program. (Output File or Paperback location)"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StartUpTest, RoadWithoutConverterNeedsOnlyTheOutputFile) {
+    builder.converter = false;
+    inputs.options.paperbackPath.clear();
+    indexes({}, {});
+    EXPECT_EQ(run(), CycleResult::NoNews);
+    EXPECT_TRUE(observer.refusals.empty());
 }
 
-TEST_F(StartUpTest, FailingDeskDuringChecksStillEndsThroughTheFinish) {
-    m_desk.checks["Check4"] = 1;
-    m_desk.failWhen = [first = true](const std::string& call) mutable {
-        return call == "read toParse.count" && std::exchange(first, false);
-    };
+TEST_F(StartUpTest, CheckThatCannotBeMadeIsReportedAndEndsTheCycle) {
+    inputs.options.paperbackPath = std::string("/bin/s\0h", 8);
     EXPECT_EQ(run(), CycleResult::CheckFailed);
-    EXPECT_EQ(m_desk.logOf({"message ", "status "}),
-              (std::vector<std::string>{
-                  "message Critical An error occurred: Desk refused read toParse.count (-7)",
-                  "status An error occurred: Desk refused read toParse.count (-7)"}));
-    EXPECT_EQ(m_desk.logOf(kControlCalls), joined(kLockAtStart, kFreeAtFinish));
+    EXPECT_EQ(observer.errors(),
+              Texts{"An error occurred: Invalid file name: it holds a NUL character (-5)"});
+    EXPECT_TRUE(transfer.fetched.empty());
 }
 
-TEST_F(StartUpTest, PassedChecksShowStopWithFocusAndTheFinishFreesAllInOrder) {
-    indexes({"http://alpha.test/news/2001/03/05/one.html"}, {});
-    m_transfer.page("http://alpha.test/news/2001/03/05/one.html", articlePage("One", "Body"));
-    EXPECT_EQ(run(), CycleResult::Built);
-    EXPECT_EQ(m_desk.logOf(kControlCalls),
-              joined(joined(kLockAtStart, {"show Command6", "focus Command6"}), kFreeAtFinish));
+TEST_F(StartUpTest, PassedChecksShowTheDatedTitleAndOutputOnce) {
+    indexes({}, {});
+    clock.date = {2001, 3, 5};
+    run();
+    EXPECT_EQ(observer.logOf({"running "}),
+              Texts{"running 05.03.2001|" + folder.file("news0305.pkg")});
 }
 
 }  // namespace

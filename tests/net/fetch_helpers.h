@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
@@ -10,32 +12,61 @@
 
 namespace bm::test {
 
-// The failure a fetch ends with; a fetch that succeeds fails the test.
-inline Failure fetchFailure(Transfer& transfer, const std::string& url) {
-    try {
-        transfer.fetchText(url);
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "the fetch of " << url << " succeeded";
-    return Failure(0, "");
-}
-
-// Records every state and the host name read at that moment.
-struct StateLog {
+// What one fetch gave, with the states it reported and the host each named.
+struct Fetched {
+    FetchResult result;
     std::vector<int> states;
     std::vector<std::string> hosts;
-
-    void attach(Transfer& transfer) {
-        transfer.setStateHandler([this, &transfer](int state) {
-            states.push_back(state);
-            hosts.push_back(transfer.hostName());
-        });
-    }
-    std::vector<int> take() {
-        hosts.clear();
-        return std::exchange(states, {});
-    }
+    bool ended = false;
 };
+
+// Runs the event loop until done holds, at most timeoutMs.
+template <class Condition>
+bool waitFor(Condition done, int timeoutMs = 30'000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Fetches and waits for the end on the event loop.
+inline Fetched fetch(Transfer& transfer, const FetchRequest& request) {
+    Fetched fetched;
+    transfer.start(
+        request,
+        [&](FetchResult result) {
+            fetched.result = std::move(result);
+            fetched.ended = true;
+        },
+        [&](int state, const std::string& host) {
+            fetched.states.push_back(state);
+            fetched.hosts.push_back(host);
+        });
+    EXPECT_TRUE(waitFor([&] { return fetched.ended; })) << request.url;
+    return fetched;
+}
+
+inline Fetched fetch(Transfer& transfer, const std::string& url) {
+    return fetch(transfer, FetchRequest{url, {}, {}});
+}
+
+// The body of a fetch that must succeed.
+inline std::string fetchText(Transfer& transfer, const std::string& url) {
+    Fetched fetched = fetch(transfer, url);
+    EXPECT_FALSE(fetched.result.failure.has_value())
+        << url << ": " << fetched.result.failure.value_or(Failure(0, "")).description();
+    return fetched.result.body;
+}
+
+// The failure a fetch ends with; a fetch that succeeds fails the test.
+inline Failure fetchFailure(Transfer& transfer, const std::string& url) {
+    Fetched fetched = fetch(transfer, url);
+    if (!fetched.result.failure) {
+        ADD_FAILURE() << "the fetch of " << url << " succeeded";
+        return Failure(0, "");
+    }
+    return *fetched.result.failure;
+}
 
 }  // namespace bm::test

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fetch_helpers.h"
-#include "loopback_server.h"
 #include "net/curl_transfer.h"
+#include "support/loopback_server.h"
 #include "tinyproxy_process.h"
 
 namespace bm::test {
@@ -66,21 +66,22 @@ protected:
 TEST_F(ProxyTest, NamedProxyCarriesEveryRequestIncludingRedirects) {
     transfer.setProxyName(proxy.hostPort());
     transfer.setAccessMode(Transfer::NamedProxy);
-    EXPECT_EQ(transfer.fetchText(server.url("/page")), "through");
-    EXPECT_EQ(transfer.fetchText(server.url("/moved")), "through");
-    EXPECT_EQ(transfer.fetchText(server.url("/page")), "through");
+    EXPECT_EQ(fetchText(transfer, server.url("/page")), "through");
+    EXPECT_EQ(fetchText(transfer, server.url("/moved")), "through");
+    const Fetched last = fetch(transfer, server.url("/page"));
+    EXPECT_EQ(last.result.body, "through");
     const auto seen = seenVias();
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_TRUE(allThroughProxy(seen)) << ::testing::PrintToString(seen);
     // The host name is the site's, not the proxy's.
-    EXPECT_EQ(transfer.hostName(), server.hostPort());
+    for (const std::string& host : last.hosts) EXPECT_EQ(host, server.hostPort());
 }
 
 TEST_F(ProxyTest, NamedProxyIgnoresNoProxyFromTheEnvironment) {
     ScopedEnv noProxy("no_proxy", "127.0.0.1,localhost");
     transfer.setProxyName(proxy.hostPort());
     transfer.setAccessMode(Transfer::NamedProxy);
-    transfer.fetchText(server.url("/page"));
+    fetchText(transfer, server.url("/page"));
     EXPECT_TRUE(allThroughProxy(seenVias()));
 }
 
@@ -88,9 +89,9 @@ TEST_F(ProxyTest, DefaultAccessFollowsTheProxyEnvironment) {
     {
         ScopedEnv httpProxy("http_proxy", "http://" + proxy.hostPort());
         transfer.setAccessMode(Transfer::DefaultAccess);
-        transfer.fetchText(server.url("/page"));
+        fetchText(transfer, server.url("/page"));
     }
-    transfer.fetchText(server.url("/page"));  // no proxy named anywhere: direct
+    fetchText(transfer, server.url("/page"));  // no proxy named anywhere: direct
     const auto seen = seenVias();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0].find("tinyproxy"), std::string::npos) << seen[0];
@@ -100,17 +101,17 @@ TEST_F(ProxyTest, DefaultAccessFollowsTheProxyEnvironment) {
 TEST_F(ProxyTest, DirectAccessIgnoresTheProxyEnvironment) {
     ScopedEnv httpProxy("http_proxy", "http://" + proxy.hostPort());
     transfer.setAccessMode(Transfer::Direct);
-    transfer.fetchText(server.url("/page"));
+    fetchText(transfer, server.url("/page"));
     EXPECT_EQ(seenVias(), std::vector<std::string>{""});
 }
 
 TEST_F(ProxyTest, SwitchingBackFromTheProxyGoesDirect) {
     transfer.setProxyName(proxy.hostPort());
     transfer.setAccessMode(Transfer::NamedProxy);
-    transfer.fetchText(server.url("/page"));
+    fetchText(transfer, server.url("/page"));
     transfer.setProxyName("");
     transfer.setAccessMode(Transfer::DefaultAccess);
-    transfer.fetchText(server.url("/page"));
+    fetchText(transfer, server.url("/page"));
     const auto seen = seenVias();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0].find("tinyproxy"), std::string::npos);
@@ -122,9 +123,11 @@ TEST(ProxyUnreachableTest, FailsWithoutLookingUpTheSite) {
     transfer.setProxyName("127.0.0.1:" + std::to_string(unusedPort()));
     transfer.setAccessMode(Transfer::NamedProxy);
     // The site's name is never resolved: the proxy would do that.
-    const Failure failure = fetchFailure(transfer, "http://www.brindlemark.example/zarn/");
-    EXPECT_EQ(failure.number(), CURLE_COULDNT_CONNECT);
-    EXPECT_EQ(transfer.hostName(), "www.brindlemark.example");
+    const Fetched fetched = fetch(transfer, "http://www.brindlemark.example/zarn/");
+    ASSERT_TRUE(fetched.result.failure);
+    EXPECT_EQ(fetched.result.failure->number(), CURLE_COULDNT_CONNECT);
+    ASSERT_FALSE(fetched.hosts.empty());
+    EXPECT_EQ(fetched.hosts.back(), "www.brindlemark.example");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 namespace bm::test {
 

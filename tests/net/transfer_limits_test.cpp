@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fetch_helpers.h"
-#include "loopback_server.h"
 #include "net/curl_transfer.h"
+#include "support/loopback_server.h"
 
 namespace bm::test {
 namespace {
@@ -62,8 +62,10 @@ private:
 class TransferLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        transfer.setMaxBodyBytes(kCap);
-        transfer.setLowSpeedTime(std::chrono::seconds(1));
+        TransferLimits limits;
+        limits.maxBodyBytes = kCap;
+        limits.stallTime = std::chrono::seconds(1);
+        transfer.setLimits(limits);
         auto& http = server.http();
         http.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'a'),
@@ -120,8 +122,8 @@ protected:
 };
 
 TEST_F(TransferLimitsTest, BodyUpToTheCapArrives) {
-    EXPECT_EQ(transfer.fetchText(server.url("/sized/" + std::to_string(kCap))).size(), kCap);
-    EXPECT_EQ(transfer.fetchText(server.url("/chunked/" + std::to_string(kCap))).size(), kCap);
+    EXPECT_EQ(fetchText(transfer, server.url("/sized/" + std::to_string(kCap))).size(), kCap);
+    EXPECT_EQ(fetchText(transfer, server.url("/chunked/" + std::to_string(kCap))).size(), kCap);
 }
 
 TEST_F(TransferLimitsTest, BodyOverTheCapFailsWithClearDescription) {
@@ -135,7 +137,7 @@ TEST_F(TransferLimitsTest, BodyOverTheCapFailsWithClearDescription) {
 }
 
 TEST_F(TransferLimitsTest, CompressedBodyIsDecoded) {
-    EXPECT_EQ(transfer.fetchText(server.url("/gzip")), "<p>Compressed news</p>");
+    EXPECT_EQ(fetchText(transfer, server.url("/gzip")), "<p>Compressed news</p>");
 }
 
 TEST_F(TransferLimitsTest, CapCountsTheDecodedBody) {
@@ -158,8 +160,9 @@ TEST_F(TransferLimitsTest, ServerThatNeverAnswersFails) {
 }
 
 TEST_F(TransferLimitsTest, TenRedirectsAreFollowed) {
-    EXPECT_EQ(transfer.fetchText(server.url("/hops/10")), "arrived");
-    EXPECT_EQ(transfer.effectiveUrl(), server.url("/hops/0"));
+    const Fetched fetched = fetch(transfer, server.url("/hops/10"));
+    EXPECT_EQ(fetched.result.body, "arrived");
+    EXPECT_EQ(fetched.result.finalUrl, server.url("/hops/0"));
 }
 
 TEST_F(TransferLimitsTest, ElevenRedirectsFail) {

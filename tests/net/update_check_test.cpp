@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "loopback_server.h"
+#include "fetch_helpers.h"
 #include "net/curl_transfer.h"
+#include "support/loopback_server.h"
 #include "text/failure.h"
 
 namespace bm::test {
@@ -106,6 +107,14 @@ protected:
     }
     void TearDown() override { unsetenv("BRINDLEMARK_UPDATE_URL"); }
 
+    // The answer of one whole check.
+    UpdateVerdict check() {
+        std::optional<UpdateVerdict> verdict;
+        checkForUpdate(transfer, [&](UpdateVerdict answer) { verdict = answer; });
+        EXPECT_TRUE(waitFor([&] { return verdict.has_value(); }));
+        return verdict.value_or(UpdateVerdict{});
+    }
+
     LoopbackServer server;
     std::string document;
     CurlTransfer transfer;
@@ -113,17 +122,16 @@ protected:
 
 TEST_F(UpdateCheckServerTest, ChecksTheVersionFileOnTheServer) {
     document = "1.2.0 beta";
-    EXPECT_EQ(checkForUpdate(transfer).message, "You already have the newest version.");
-    EXPECT_EQ(transfer.requestUrl(), server.url("/zarn/current.txt"));
+    EXPECT_EQ(check().message, "You already have the newest version.");
     document = "1.3.0\r\n";
-    EXPECT_EQ(checkForUpdate(transfer).message, kNewer + server.url("/ZARN/"));
+    EXPECT_EQ(check().message, kNewer + server.url("/ZARN/"));
     document = "";
-    EXPECT_EQ(checkForUpdate(transfer).icon, UpdateIcon::Critical);
+    EXPECT_EQ(check().icon, UpdateIcon::Critical);
 }
 
 TEST_F(UpdateCheckServerTest, MissingVersionFileGivesTheFailedCheck) {
     setenv("BRINDLEMARK_UPDATE_URL", server.url("/elsewhere").c_str(), 1);
-    const UpdateVerdict verdict = checkForUpdate(transfer);
+    const UpdateVerdict verdict = check();
     EXPECT_EQ(verdict.icon, UpdateIcon::Critical);
     EXPECT_EQ(verdict.message,
               "The check for a newer version could not be made:\rHTTP 404 Not Found (-404)");

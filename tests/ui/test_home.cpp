@@ -31,6 +31,12 @@ void TestHome::write(const std::string& name, const std::string& bytes) const {
     }
 }
 
+void TestHome::writeProgram(const std::string& name) const {
+    write(name, "#!/bin/sh\n");
+    QFile::setPermissions(QString::fromStdString(file(name)),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 bool TestHome::exists(const std::string& name) const {
     return QFileInfo::exists(QString::fromStdString(file(name)));
 }

@@ -17,6 +17,8 @@ public:
     std::string path() const;
     std::string file(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;
+    // A small executable script, as a converter would be.
+    void writeProgram(const std::string& name) const;
     bool exists(const std::string& name) const;
 
 private:

@@ -51,7 +51,7 @@ private:
 
 // Settings that pass the first two checks of a cycle.
 void writeSettings(const TestHome& home) {
-    home.write("paperback", "");
+    home.writeProgram("paperback");
     StoredOptions stored;
     stored.closeAfterCycle = 0;
     stored.showErrorDialogs = 1;

@@ -7,11 +7,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "test_home.h"
+#include "program_harness.h"
 #include "ui/frm_available.h"
-#include "ui/main_window.h"
-#include "ui/program.h"
-#include "ui_fakes.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -23,51 +20,6 @@ const QString kGreeting = QStringLiteral(
     "Please set your options in Paperback before making any books.\r"
     "Also, set your options and news preferences.");
 
-const std::string kIndex = "http://news.example/index.html";
-const std::string kArticle = "http://news.example/a1.html";
-
-// A program with fake parts over a data folder of its own.
-struct Harness {
-    TestHome home;
-    FakeTransfer transfer;
-    FakeDialogs dialogs;
-    FixedClock clock;
-    FakeBuilder* builder = nullptr;
-    std::unique_ptr<Program> program;
-
-    Harness() {
-        program = std::make_unique<Program>(ProgramParts{transfer, dialogs, clock, [this](Desk&) {
-                                                             auto made =
-                                                                 std::make_unique<FakeBuilder>();
-                                                             builder = made.get();
-                                                             return made;
-                                                         }});
-        program->setEndAtOnce([this](int status) { endedAtOnce = status; });
-    }
-
-    // One queued site whose index links one article, and settings that
-    // pass the cycle's checks.
-    void writeOneSite() {
-        home.write("news.txt", "Harbour\r\n" + kIndex + "\r\nhttp://news.example/a\r\n");
-        home.write("user.txt", "Harbour\r\n");
-        home.write("paperback", "");
-        StoredOptions stored;
-        stored.outputFile = home.file("ZARN.pkg");
-        stored.paperbackPath = home.file("paperback");
-        stored.outputFolder = home.path() + "/";
-        stored.outputName = "ZARN.pkg";
-        home.write("options.dat", optionsDat(stored));
-        transfer.pages[kIndex] = "<html><title>Harbour</title><a href=\"a1.html\">Ferry</a></html>";
-        transfer.pages[kArticle] =
-            "<title>Ferry</title><!-- TextStart -->The ferry runs.<!-- TextEnd -->";
-    }
-
-    FrmMain& window() { return *program->window(); }
-    QWidget* control(const char* name) { return window().findChild<QWidget*>(QLatin1String(name)); }
-
-    std::optional<int> endedAtOnce;
-};
-
 // Which controls take input, and whether Stop shows.
 struct ControlStates {
     std::map<QString, bool> enabled;
@@ -76,12 +28,14 @@ struct ControlStates {
 
 ControlStates controlStates(Harness& h) {
     ControlStates states;
-    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6",
-                             "Command7", "Command8", "Text2", "Text3", "Text4", "Text6", "Check3",
-                             "Check4", "Check5", "toParse", "toDownload"}) {
+    for (const char* name :
+         {"startButton", "pickMyNewsButton", "saveOptionsButton", "browseOutputButton",
+          "browseConverterButton", "stopButton", "checkForUpdateButton", "aboutButton",
+          "bookTitleEdit", "proxyEdit", "outputFileEdit", "converterEdit", "closeAfterCycleBox",
+          "showErrorDialogsBox", "proxyBox", "sectionsList", "documentsList"}) {
         states.enabled[QLatin1String(name)] = h.control(name)->isEnabled();
     }
-    states.stopVisible = h.control("Command6")->isVisible();
+    states.stopVisible = h.control("stopButton")->isVisible();
     return states;
 }
 
@@ -105,7 +59,7 @@ private slots:
     void closeAfterCycleEndsTheProgram();
     void pickMyNewsShowsTheCatalogueModally();
     void closingWhileIdleEndsTheEventLoop();
-    void closingDuringACycleEndsAtOnce();
+    void closingDuringACycleTakesTheStopPathAndEnds();
     void secondProgramOnTheSameFolderEndsAtOnce();
 };
 
@@ -118,7 +72,6 @@ void StartUpTest::firstRunGreetsAndKeepsDefaults() {
     QCOMPARE(h.dialogs.messages[0].icon, MessageIcon::Information);
     QCOMPARE(h.window().options(), Options{});
     QCOMPARE(h.window().status(), std::string("Not connected."));
-    QVERIFY(!h.window().allStop());
     QVERIFY(!h.program->ended());
 }
 
@@ -148,7 +101,7 @@ void StartUpTest::storedOptionsAreRestoredWithoutGreeting() {
     QCOMPARE(o.outputName, std::string("ZARN.pkg"));
     QCOMPARE(o.signature, std::string("ZARN"));
     // Without the proxy ticked, the transfer is left on its default.
-    QVERIFY(!h.control("Text3")->isEnabled());
+    QVERIFY(!h.control("proxyEdit")->isEnabled());
     QCOMPARE(h.transfer.accessMode(), 0);
 }
 
@@ -159,7 +112,7 @@ void StartUpTest::storedTickedProxyIsInEffect() {
     stored.proxyServer = "127.0.0.1:3128";
     h.home.write("options.dat", optionsDat(stored));
     QVERIFY(h.program->startUp(QString()));
-    QVERIFY(h.control("Text3")->isEnabled());
+    QVERIFY(h.control("proxyEdit")->isEnabled());
     QCOMPARE(h.transfer.proxyName(), std::string("127.0.0.1:3128"));
     QCOMPARE(h.transfer.accessMode(), 2);
 }
@@ -174,9 +127,9 @@ void StartUpTest::unreadableOptionLinesAreReportedAndStartUpGoesOn() {
     QVERIFY(h.program->startUp(QString()));
     QVERIFY(h.dialogs.messages.empty());
     QVERIFY(h.window().status().rfind("An error occurred: ", 0) == 0);
-    QCOMPARE(h.window().text("Text2"), std::string("Title"));
-    QCOMPARE(h.window().text("Text6"), std::string("/p"));
-    QCOMPARE(h.window().checked("Check5"), 0);
+    QCOMPARE(h.text("bookTitleEdit"), std::string("Title"));
+    QCOMPARE(h.text("converterEdit"), std::string("/p"));
+    QVERIFY(!h.ticked("proxyBox"));
     QVERIFY(h.window().isVisible());
 }
 
@@ -210,35 +163,37 @@ void StartUpTest::controlStatesBetweenCyclesAndDuringOne() {
     QVERIFY(h.program->startUp(QString()));
     const ControlStates idle = controlStates(h);
     for (const auto& [name, enabled] : idle.enabled) {
-        const bool expected = name != "Text3";  // Proxy: unticked
+        const bool expected = name != "proxyEdit";  // Proxy: unticked
         QVERIFY2(enabled == expected, qPrintable(name));
     }
     QVERIFY(!idle.stopVisible);
 
     std::optional<ControlStates> during;
-    h.transfer.onFetch = [&](const std::string& url) {
+    h.transfer.onStart = [&](const std::string& url) {
         if (url == kIndex) during = controlStates(h);
     };
-    static_cast<QPushButton*>(h.control("Command1"))->click();
+    h.click("startButton");
+    QVERIFY(h.finishCycle());
     QVERIFY(during.has_value());
-    for (const char* name : {"Command1", "Command2", "Command7", "Text2", "Text4", "Text6", "Text3",
-                             "Check5", "Command4", "Command5"}) {
+    for (const char* name : {"startButton", "pickMyNewsButton", "checkForUpdateButton",
+                             "bookTitleEdit", "outputFileEdit", "converterEdit", "proxyEdit",
+                             "proxyBox", "browseOutputButton", "browseConverterButton"}) {
         QVERIFY2(!during->enabled[QLatin1String(name)], name);
     }
-    for (const char* name :
-         {"Command3", "Command6", "Command8", "Check3", "Check4", "toParse", "toDownload"}) {
+    for (const char* name : {"saveOptionsButton", "stopButton", "aboutButton", "closeAfterCycleBox",
+                             "showErrorDialogsBox", "sectionsList", "documentsList"}) {
         QVERIFY2(during->enabled[QLatin1String(name)], name);
     }
     QVERIFY(during->stopVisible);
 
     QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
-    QCOMPARE(h.builder->builds, 1);
+    QCOMPARE(h.builder.jobs.size(), std::size_t(1));
     QCOMPARE(h.transfer.fetched, (std::vector<std::string>{kIndex, kArticle}));
     const ControlStates after = controlStates(h);
     for (const auto& [name, enabled] : after.enabled) QVERIFY2(enabled, qPrintable(name));
     QVERIFY(!after.stopVisible);
     QCOMPARE(h.window().toParse().count(), 1);
-    QCOMPARE(h.window().toDownloadCount(), 0);
+    QCOMPARE(h.window().documentCount(), 0);
     QVERIFY(!h.program->ended());
 }
 
@@ -249,7 +204,7 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
     stored.showErrorDialogs = 1;
     stored.outputFile = "/o/ZARN.pkg";
     stored.paperbackPath = h.home.file("paperback");
-    h.home.write("paperback", "");
+    h.home.writeProgram("paperback");
     h.home.write("options.dat", optionsDat(stored));
     QVERIFY(h.program->startUp(QStringLiteral("/AUTO")));
     // The empty queue fails the last check; no message, since the run
@@ -259,8 +214,8 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
     QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
     QVERIFY(h.program->ended());
     QCOMPARE(h.program->exitStatus(), 1);
-    QCOMPARE(h.window().checked("Check3"), 1);
-    QCOMPARE(h.window().checked("Check4"), 0);
+    QVERIFY(h.ticked("closeAfterCycleBox"));
+    QVERIFY(!h.ticked("showErrorDialogsBox"));
     QVERIFY(h.window().isMinimized());
     QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
     // Nothing of the run's settings was stored.
@@ -273,8 +228,9 @@ void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
     Harness h;
     h.writeOneSite();
     QString captionDuringCycle;
-    h.transfer.onFetch = [&](const std::string&) { captionDuringCycle = h.window().windowTitle(); };
+    h.transfer.onStart = [&](const std::string&) { captionDuringCycle = h.window().windowTitle(); };
     QVERIFY(h.program->startUp(QStringLiteral("/auto")));
+    QVERIFY(h.runUntil([&] { return h.program->ended(); }));
     QCOMPARE(captionDuringCycle, QStringLiteral("ZARN 1.2"));
     QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
     QVERIFY(h.program->ended());
@@ -284,7 +240,9 @@ void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
 void StartUpTest::unattendedFirstRunGreetsBeforeTheCycle() {
     Harness h;
     std::string statusWhileGreeting;
-    h.dialogs.onMessage = [&](const ShownMessage&) { statusWhileGreeting = h.window().status(); };
+    h.dialogs.onMessage = [&](const FakeDialogs::Message&) {
+        statusWhileGreeting = h.window().status();
+    };
     QVERIFY(h.program->startUp(QStringLiteral("/auto")));
     QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(h.dialogs.messages[0].text, kGreeting);
@@ -299,47 +257,56 @@ void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
     h.home.write("options.dat", optionsDat({}));
     QVERIFY(h.program->startUp(QString()));
     const std::string package = h.home.file("NEWS.pkg");
-    h.dialogs.saveAnswers = {QString::fromStdString(package)};
-    h.dialogs.openAnswers = {QStringLiteral("/opt/paperback/paperback.exe")};
-    static_cast<QPushButton*>(h.control("Command4"))->click();
-    static_cast<QPushButton*>(h.control("Command5"))->click();
-    QCOMPARE(h.window().text("Text4"), package);
-    QCOMPARE(h.window().outputFolder(), h.home.path() + "/");
-    QCOMPARE(h.window().outputName(), std::string("NEWS.pkg"));
-    QCOMPARE(h.window().text("Text6"), std::string("/opt/paperback/paperback.exe"));
+    h.dialogs.answers = {QString::fromStdString(package),
+                         QStringLiteral("/opt/paperback/paperback.exe")};
+    h.click("browseOutputButton");
+    h.click("browseConverterButton");
+    QCOMPARE(h.text("outputFileEdit"), package);
+    QCOMPARE(h.window().options().outputFolder, h.home.path() + "/");
+    QCOMPARE(h.window().options().outputName, std::string("NEWS.pkg"));
+    QCOMPARE(h.text("converterEdit"), std::string("/opt/paperback/paperback.exe"));
     // Cancelling changes nothing.
-    static_cast<QPushButton*>(h.control("Command4"))->click();
-    QCOMPARE(h.window().text("Text4"), package);
+    h.click("browseOutputButton");
+    QCOMPARE(h.text("outputFileEdit"), package);
 
-    h.window().setText("Text2", "Evening DD.MM");
-    static_cast<QPushButton*>(h.control("Command3"))->click();
+    h.setText("bookTitleEdit", "Evening DD.MM");
+    h.click("saveOptionsButton");
     Harness again;
     QFile::copy(QString::fromStdString(h.home.file("options.dat")),
                 QString::fromStdString(again.home.file("options.dat")));
     // The first program still holds its own folder; the second has another.
     QVERIFY(again.program->startUp(QString()));
-    QCOMPARE(again.window().text("Text2"), std::string("Evening DD.MM"));
-    QCOMPARE(again.window().text("Text4"), package);
-    QCOMPARE(again.window().outputName(), std::string("NEWS.pkg"));
-    QCOMPARE(again.window().text("Text6"), std::string("/opt/paperback/paperback.exe"));
+    QCOMPARE(again.text("bookTitleEdit"), std::string("Evening DD.MM"));
+    QCOMPARE(again.text("outputFileEdit"), package);
+    QCOMPARE(again.window().options().outputName, std::string("NEWS.pkg"));
+    QCOMPARE(again.text("converterEdit"), std::string("/opt/paperback/paperback.exe"));
 }
 
 void StartUpTest::closeAfterCycleEndsTheProgram() {
     Harness h;
     h.writeOneSite();
     QVERIFY(h.program->startUp(QString()));
-    h.window().setChecked("Check3", 1);
+    h.setTicked("closeAfterCycleBox", true);
     h.program->startCycle();
-    QVERIFY(h.program->ended());
+    QVERIFY(h.runUntil([&] { return h.program->ended(); }));
     QCOMPARE(h.program->exitStatus(), 0);
 
     Harness failing;
     failing.home.write("options.dat", optionsDat({}));
     QVERIFY(failing.program->startUp(QString()));
-    failing.window().setChecked("Check3", 1);
-    QCOMPARE(failing.program->startCycle(), CycleResult::CheckFailed);
+    failing.setTicked("closeAfterCycleBox", true);
+    failing.program->startCycle();
+    QCOMPARE(failing.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
     QVERIFY(failing.program->ended());
     QCOMPARE(failing.program->exitStatus(), 1);
+
+    Harness unbuilt;
+    unbuilt.writeOneSite();
+    unbuilt.builder.outcome = BuildOutcome::Unbuilt;
+    QVERIFY(unbuilt.program->startUp(QStringLiteral("/auto")));
+    QVERIFY(unbuilt.runUntil([&] { return unbuilt.program->ended(); }));
+    QCOMPARE(unbuilt.program->lastCycleResult(), std::optional(CycleResult::Unbuilt));
+    QCOMPARE(unbuilt.program->exitStatus(), 1);
 }
 
 void StartUpTest::pickMyNewsShowsTheCatalogueModally() {
@@ -352,7 +319,7 @@ void StartUpTest::pickMyNewsShowsTheCatalogueModally() {
         shownModally = dialog->isVisible() && dialog->isModal();
         dialog->reject();
     });
-    static_cast<QPushButton*>(h.control("Command2"))->click();
+    h.click("pickMyNewsButton");
     QVERIFY(shownModally);
     QVERIFY(!h.program->catalogueDialog()->isVisible());
     QCOMPARE(h.program->catalogueDialog()->windowTitle(), QStringLiteral("My News Settings"));
@@ -370,19 +337,22 @@ void StartUpTest::closingWhileIdleEndsTheEventLoop() {
     guard.start(30000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(h.program->ended());
-    QVERIFY(!h.endedAtOnce.has_value());
 }
 
-void StartUpTest::closingDuringACycleEndsAtOnce() {
+void StartUpTest::closingDuringACycleTakesTheStopPathAndEnds() {
     Harness h;
     h.writeOneSite();
     QVERIFY(h.program->startUp(QString()));
-    h.transfer.onFetch = [&](const std::string& url) {
-        if (url == kIndex) h.window().close();
-    };
+    h.transfer.stall(kArticle);
     h.program->startCycle();
-    QCOMPARE(h.endedAtOnce, std::optional(0));
+    QVERIFY(h.runUntil([&] { return h.home.exists("temp.dat"); }));
+    h.window().close();
     QVERIFY(h.program->ended());
+    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Stopped));
+    QVERIFY(!h.home.exists("temp.dat"));
+    QVERIFY(h.builder.jobs.empty());
+    QCOMPARE(h.transfer.waiting(), std::size_t(0));
+    QCOMPARE(h.window().status(), std::string("User stopped process before session completed."));
 }
 
 void StartUpTest::secondProgramOnTheSameFolderEndsAtOnce() {
@@ -391,9 +361,9 @@ void StartUpTest::secondProgramOnTheSameFolderEndsAtOnce() {
     QVERIFY(h.program->startUp(QString()));
     FakeTransfer transfer;
     FakeDialogs dialogs;
-    FixedClock clock;
-    Program second(
-        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
+    FixedDateClock clock;
+    FakeBuildPhase builder(clock);
+    Program second({transfer, dialogs, clock, builder, nullptr, {}});
     QVERIFY(!second.startUp(QString()));
     QVERIFY(second.ended());
     QVERIFY(second.window() == nullptr);

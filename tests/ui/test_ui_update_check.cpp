@@ -10,10 +10,7 @@
 
 #include "net/curl_transfer.h"
 #include "net/update_check.h"
-#include "test_home.h"
-#include "ui/main_window.h"
-#include "ui/program.h"
-#include "ui_fakes.h"
+#include "program_harness.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -62,12 +59,17 @@ struct CheckRig {
     }
     FrmMain& window() { return *program.window(); }
 
+    // The answer has come when the message has been shown.
+    bool answered() {
+        return QTest::qWaitFor([this] { return !dialogs.messages.isEmpty(); }, 20000);
+    }
+
     TestHome home;
     CurlTransfer transfer;
     FakeDialogs dialogs;
-    FixedClock clock;
-    Program program{
-        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }}};
+    FixedDateClock clock;
+    FakeBuildPhase builder{clock};
+    Program program{{transfer, dialogs, clock, builder, nullptr, {}}};
     bool started = false;
 };
 
@@ -136,10 +138,11 @@ void UpdateCheckTest::answers() {
     QVERIFY(rig.started);
     FrmMain& window = rig.window();
     FakeDialogs& dialogs = rig.dialogs;
-    window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("checkForUpdateButton"))->click();
+    QVERIFY(rig.answered());
 
-    QCOMPARE(dialogs.messages.size(), std::size_t(1));
-    const ShownMessage& shown = dialogs.messages[0];
+    QCOMPARE(dialogs.messages.size(), 1);
+    const FakeDialogs::Message& shown = dialogs.messages[0];
     QCOMPARE(int(shown.icon), icon);
     if (missing) {
         // The reason follows; its wording is the transfer's.
@@ -149,7 +152,8 @@ void UpdateCheckTest::answers() {
     }
     QVERIFY(!shown.text.contains(QLatin1Char('\n')));
     QCOMPARE(window.status(), std::string("Not connected."));
-    for (const char* name : {"Command1", "Command2", "Text3", "Check5", "Command7"}) {
+    for (const char* name :
+         {"startButton", "pickMyNewsButton", "proxyEdit", "proxyBox", "checkForUpdateButton"}) {
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
     }
     QVERIFY(!rig.program.ended());
@@ -167,26 +171,29 @@ void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
         return window.findChild<QWidget*>(QLatin1String(name))->isEnabled();
     };
     std::map<std::string, bool> whileShown;
-    dialogs.onMessage = [&](const ShownMessage&) {
-        for (const char* name : {"Command1", "Command2", "Text3", "Check5", "Command7"}) {
+    dialogs.onMessage = [&](const FakeDialogs::Message&) {
+        for (const char* name :
+             {"startButton", "pickMyNewsButton", "proxyEdit", "proxyBox", "checkForUpdateButton"}) {
             whileShown[name] = enabled(name);
         }
     };
     std::string statusWhileShown;
-    dialogs.onMessage = [&, record = dialogs.onMessage](const ShownMessage& m) {
+    dialogs.onMessage = [&, record = dialogs.onMessage](const FakeDialogs::Message& m) {
         record(m);
         statusWhileShown = window.status();
     };
-    window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
-    QCOMPARE(whileShown["Command1"], false);
-    QCOMPARE(whileShown["Command2"], false);
-    QCOMPARE(whileShown["Text3"], false);
-    QCOMPARE(whileShown["Check5"], false);
-    QCOMPARE(whileShown["Command7"], true);
+    window.findChild<QPushButton*>(QStringLiteral("checkForUpdateButton"))->click();
+    QVERIFY(!enabled("startButton"));  // locked while the fetch runs
+    QVERIFY(rig.answered());
+    QCOMPARE(whileShown["startButton"], false);
+    QCOMPARE(whileShown["pickMyNewsButton"], false);
+    QCOMPARE(whileShown["proxyEdit"], false);
+    QCOMPARE(whileShown["proxyBox"], false);
+    QCOMPARE(whileShown["checkForUpdateButton"], true);
     QCOMPARE(statusWhileShown, std::string("Not connected."));
     // Text3 comes back whether or not "Proxy:" is ticked.
-    QVERIFY(enabled("Text3"));
-    QVERIFY(enabled("Command1"));
+    QVERIFY(enabled("proxyEdit"));
+    QVERIFY(enabled("startButton"));
 }
 
 QTEST_MAIN(UpdateCheckTest)

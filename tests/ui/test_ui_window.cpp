@@ -1,5 +1,6 @@
 // The main window on its own: controls, caption, status texts, the lists,
 // the proxy toggle and the About box.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,13 +8,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "net/transfer_state_text.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_transfer.h"
 #include "text/failure.h"
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/program_version.h"
-#include "ui/transfer_state_text.h"
-#include "ui_fakes.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -40,9 +42,10 @@ private slots:
     void doubleClickDropsTheSelectedSection();
     void doubleClickWithNothingSelectedDoesNothing();
     void proxyToggleHandsTheServerToTheTransfer();
-    void deskReadsAndWritesControls();
-    void deskRefusesUnknownControlsAndStates();
+    void windowFollowsACycle();
+    void errorReportsShowABoxOnlyWithErrorDialogs();
     void optionsRoundTripThroughTheControls();
+    void savedOptionsDuringACycleAreTheTemplates();
     void argumentText_data();
     void argumentText();
     void commandLineAnswers();
@@ -60,31 +63,30 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates_data() {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption) << visible
                             << enabled;
     };
-    row("Label1", "Book Title:");
-    row("Text2", "DD.MM.YYYY");
-    row("Label3", "Output File:");
-    row("Text4", "");
-    row("Command4", "Browse");
-    row("Label4", "Location of Paperback:");
-    row("Text6", "");
-    row("Command5", "Browse");
-    row("Check3", "Close after cycle");
-    row("Check4", "Show error dialogs");
-    row("Check5", "Proxy:");
-    row("Text3", "", true, false);
-    row("Command3", "Save Options");
-    row("Command1", "Start");
-    row("Command6", "Stop", false);
-    row("Command2", "Pick My News");
-    row("Command7", "Check for Update");
-    row("Command8", "About ZARN...");
-    row("Label5", "Sections left to download");
-    row("Label6", "Documents left to download");
-    row("status", "Not connected.");
-    row("Check1", "For Newton 2.0 only", false);
-    row("Check2", "Include Paperback reader", false);
-    row("Text5", "ZARN", false);
-    row("Text1", "", false);
+    row("bookTitleLabel", "Book Title:");
+    row("bookTitleEdit", "DD.MM.YYYY");
+    row("outputFileLabel", "Output File:");
+    row("outputFileEdit", "");
+    row("browseOutputButton", "Browse");
+    row("converterLabel", "Location of Paperback:");
+    row("converterEdit", "");
+    row("browseConverterButton", "Browse");
+    row("closeAfterCycleBox", "Close after cycle");
+    row("showErrorDialogsBox", "Show error dialogs");
+    row("proxyBox", "Proxy:");
+    row("proxyEdit", "", true, false);
+    row("saveOptionsButton", "Save Options");
+    row("startButton", "Start");
+    row("stopButton", "Stop", false);
+    row("pickMyNewsButton", "Pick My News");
+    row("checkForUpdateButton", "Check for Update");
+    row("aboutButton", "About ZARN...");
+    row("sectionsLabel", "Sections left to download");
+    row("documentsLabel", "Documents left to download");
+    row("statusLine", "Not connected.");
+    row("newton20OnlyBox", "For Newton 2.0 only", false);
+    row("includeReaderBox", "Include Paperback reader", false);
+    row("signatureEdit", "ZARN", false);
 }
 
 void WindowTest::controlsHaveTheirCaptionsAndInitialStates() {
@@ -96,11 +98,15 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates() {
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
     window.show();
-    QCOMPARE(QString::fromStdString(window.text(name.toStdString())), caption);
     QWidget* control = child(window, name.toLatin1().constData());
+    QString shown;
+    if (auto* box = qobject_cast<QLineEdit*>(control)) shown = box->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) shown = button->text();
+    QCOMPARE(shown, caption);
     QCOMPARE(control->isVisible(), visible);
     QCOMPARE(control->isEnabled(), enabled);
-    if (!visible) QVERIFY(!window.rect().intersects(control->geometry()) || name == "Command6");
+    if (!visible) QVERIFY(!window.rect().intersects(control->geometry()) || name == "stopButton");
 }
 
 void WindowTest::windowIsFixedWithoutMaximize() {
@@ -114,18 +120,18 @@ void WindowTest::windowIsFixedWithoutMaximize() {
     QVERIFY(!window.windowIcon().isNull());
     // Three checks, each in its column: the lists below the upper half, the
     // narrower on the left, the status line across the bottom.
-    QVERIFY(child(window, "Text2")->x() < child(window, "Text4")->x());
-    QVERIFY(child(window, "Text4")->x() < child(window, "Command1")->x());
-    QCOMPARE(child(window, "Command6")->geometry(), child(window, "Command1")->geometry());
-    QWidget* toParse = child(window, "toParse");
-    QWidget* toDownload = child(window, "toDownload");
+    QVERIFY(child(window, "bookTitleEdit")->x() < child(window, "outputFileEdit")->x());
+    QVERIFY(child(window, "outputFileEdit")->x() < child(window, "startButton")->x());
+    QCOMPARE(child(window, "stopButton")->geometry(), child(window, "startButton")->geometry());
+    QWidget* toParse = child(window, "sectionsList");
+    QWidget* toDownload = child(window, "documentsList");
     QVERIFY(toParse->x() < toDownload->x());
     QVERIFY(toParse->width() < toDownload->width());
-    QVERIFY(toParse->y() > child(window, "Text3")->geometry().bottom());
-    QWidget* status = child(window, "status");
+    QVERIFY(toParse->y() > child(window, "proxyEdit")->geometry().bottom());
+    QWidget* status = child(window, "statusLine");
     QCOMPARE(status->geometry().bottom(), window.height() - 1);
     QCOMPARE(status->width(), window.width());
-    QVERIFY(child<QPushButton>(window, "Command1")->isDefault());
+    QVERIFY(child<QPushButton>(window, "startButton")->isDefault());
 }
 
 void WindowTest::captionFollowsTheWindowState() {
@@ -179,15 +185,11 @@ void WindowTest::stateTexts() {
     QFETCH(int, state);
     QFETCH(QString, expected);
     FakeTransfer transfer;
-    transfer.host = "news.example:8080";
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
-    // The host is read at each notification.
-    transfer.setStateHandler([&](int s) { window.showTransferState(s); });
-    transfer.sendState(state);
+    window.statusChanged(transferStateText(state, "news.example:8080"));
     QCOMPARE(QString::fromStdString(window.status()), expected);
-    QCOMPARE(child<QLabel>(window, "status")->text(), expected);
-    QCOMPARE(QString::fromStdString(transferStateText(state, "news.example:8080")), expected);
+    QCOMPARE(child<QLabel>(window, "statusLine")->text(), expected);
 }
 
 void WindowTest::doubleClickDropsTheSelectedSection() {
@@ -199,13 +201,22 @@ void WindowTest::doubleClickDropsTheSelectedSection() {
     for (const char* name : {"North", "East", "West"}) sections.add(name);
     sections.setRow(1, 7);
     sections.setRow(2, 9);
-    auto* list = child<QListWidget>(window, "toParse");
+    auto* list = child<QListWidget>(window, "sectionsList");
     list->setCurrentRow(1);
     const QRect itemRect = list->visualItemRect(list->item(1));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, itemRect.center());
     QCOMPARE(sections.count(), 2);
     QCOMPARE(sections.entry(0), (QueueEntry{"North", 0}));
     QCOMPARE(sections.entry(1), (QueueEntry{"West", 9}));
+    // A running cycle owns its sites: it is asked to leave the one out.
+    QSignalSpy asked(&window, &FrmMain::sectionDropRequested);
+    window.beginCycle();
+    list->setCurrentRow(1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->item(1)).center());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0][0].toInt(), 1);
+    QCOMPARE(sections.count(), 2);
 }
 
 void WindowTest::doubleClickWithNothingSelectedDoesNothing() {
@@ -213,7 +224,7 @@ void WindowTest::doubleClickWithNothingSelectedDoesNothing() {
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
     window.show();
-    auto* list = child<QListWidget>(window, "toParse");
+    auto* list = child<QListWidget>(window, "sectionsList");
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(window.toParse().count(), 0);
     window.toParse().add("North");
@@ -227,8 +238,8 @@ void WindowTest::proxyToggleHandsTheServerToTheTransfer() {
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
     window.show();
-    auto* check5 = child<QCheckBox>(window, "Check5");
-    auto* text3 = child<QLineEdit>(window, "Text3");
+    auto* check5 = child<QCheckBox>(window, "proxyBox");
+    auto* text3 = child<QLineEdit>(window, "proxyEdit");
     text3->setText("127.0.0.1:3128");
     check5->click();
     QVERIFY(text3->isEnabled());
@@ -243,53 +254,72 @@ void WindowTest::proxyToggleHandsTheServerToTheTransfer() {
     QCOMPARE(transfer.accessMode(), 0);
 }
 
-void WindowTest::deskReadsAndWritesControls() {
+void WindowTest::windowFollowsACycle() {
     FakeTransfer transfer;
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
-    Desk& desk = window;
-    desk.setText("Text4", "/tmp/ZARN.pkg");
-    QCOMPARE(child<QLineEdit>(window, "Text4")->text(), QStringLiteral("/tmp/ZARN.pkg"));
-    QCOMPARE(desk.checked("Check3"), 1);
-    desk.setChecked("Check3", 0);
-    QCOMPARE(desk.checked("Check3"), 0);
-    desk.setChecked("Check1", 2);
-    QCOMPARE(desk.checked("Check1"), 2);
-    desk.setEnabled("Command1", false);
-    QVERIFY(!child(window, "Command1")->isEnabled());
-    desk.toDownloadAdd("http://a/1");
-    desk.toDownloadAdd("http://a/2");
-    desk.toDownloadAdd("http://a/1");
-    QCOMPARE(desk.toDownloadCount(), 3);
-    desk.toDownloadRemove(0);
-    QCOMPARE(desk.toDownloadItem(0), std::string("http://a/2"));
-    desk.toDownloadClear();
-    QCOMPARE(desk.toDownloadCount(), 0);
-    desk.setStatus("Parsing HTML document...");
-    QCOMPARE(child<QLabel>(window, "status")->text(), QStringLiteral("Parsing HTML document..."));
-    desk.messageBox("Cannot find Paperback. Please check settings.", MessageIcon::Exclamation);
-    QCOMPARE(dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(dialogs.messages[0].icon, MessageIcon::Exclamation);
-    QVERIFY(!desk.allStop());
-    desk.setAllStop(true);
-    QVERIFY(desk.allStop());
-    QVERIFY(!window.endRequested());
-    desk.endProgram();
-    QVERIFY(window.endRequested());
+    window.show();
+    auto* title = child<QLineEdit>(window, "bookTitleEdit");
+    auto* output = child<QLineEdit>(window, "outputFileEdit");
+    output->setText("/books/newsMMDD.pkg");
+    window.setOutputFolder("/books/");
+    window.setOutputName("newsMMDD.pkg");
+    window.beginCycle();
+    QVERIFY(!child(window, "startButton")->isEnabled());
+    QVERIFY(!child(window, "pickMyNewsButton")->isEnabled());
+    QVERIFY(child(window, "saveOptionsButton")->isEnabled());
+    window.cycleRunning("09.03.2024", "/books/news0309.pkg");
+    QCOMPARE(title->text(), QStringLiteral("09.03.2024"));
+    QCOMPARE(output->text(), QStringLiteral("/books/news0309.pkg"));
+    QVERIFY(child(window, "stopButton")->isVisible());
+    QVERIFY(!child(window, "startButton")->isVisible());
+
+    window.sectionsChanged({{"North", 3}, {"West", 5}});
+    QCOMPARE(window.toParse().count(), 2);
+    QCOMPARE(window.toParse().entry(1), (QueueEntry{"West", 5}));
+    window.documentsAdded({"http://a/1", "http://a/2"});
+    window.documentsAdded({"http://b/1"});
+    QCOMPARE(window.documentCount(), 3);
+    window.documentDone();
+    QCOMPARE(window.documentAt(0), std::string("http://a/2"));
+    window.statusChanged("Grabbing body of document...");
+    QCOMPARE(window.status(), std::string("Grabbing body of document..."));
+
+    child<QPushButton>(window, "stopButton")->click();
+    QVERIFY(!child(window, "stopButton")->isEnabled());
+    QSignalSpy ended(&window, &FrmMain::cycleEnded);
+    window.cycleFinished(CycleResult::Stopped);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(title->text(), QStringLiteral("DD.MM.YYYY"));
+    QCOMPARE(output->text(), QStringLiteral("/books/newsMMDD.pkg"));
+    QCOMPARE(window.documentCount(), 0);
+    QVERIFY(child(window, "startButton")->isVisible());
+    QVERIFY(child(window, "startButton")->isEnabled());
+    QVERIFY(!child(window, "stopButton")->isVisible());
+    QVERIFY(child(window, "stopButton")->isEnabled());
+    QVERIFY(child(window, "pickMyNewsButton")->isEnabled());
+    QVERIFY(!window.cycleRunning());
 }
 
-void WindowTest::deskRefusesUnknownControlsAndStates() {
+void WindowTest::errorReportsShowABoxOnlyWithErrorDialogs() {
     FakeTransfer transfer;
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
-    Desk& desk = window;
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.text("Text99"));
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.setChecked("Check3", 7));
-    QCOMPARE(desk.checked("Check3"), 1);
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.checked("Text2"));
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.toDownloadItem(0));
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.toDownloadRemove(-1));
-    QVERIFY_THROWS_EXCEPTION(Failure, desk.toParse().remove(0));
+    window.errorReported("An error occurred: Cannot write (-75)");
+    window.startRefused("You have not chosen any sites to check.", "No download sites chosen.");
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(window.status(), std::string("No download sites chosen."));
+    // The box comes first: the status line still shows what came before.
+    std::string statusWhileShown;
+    dialogs.onMessage = [&](const FakeDialogs::Message&) { statusWhileShown = window.status(); };
+    child<QCheckBox>(window, "showErrorDialogsBox")->setChecked(true);
+    window.errorReported("An error occurred: Cannot write (-75)");
+    window.startRefused("You have not chosen any sites to check.", "No download sites chosen.");
+    QCOMPARE(dialogs.messages,
+             (QList<FakeDialogs::Message>{
+                 {"An error occurred: Cannot write (-75)", MessageIcon::Critical},
+                 {"You have not chosen any sites to check.", MessageIcon::Exclamation}}));
+    QCOMPARE(statusWhileShown, std::string("An error occurred: Cannot write (-75)"));
 }
 
 void WindowTest::optionsRoundTripThroughTheControls() {
@@ -311,8 +341,27 @@ void WindowTest::optionsRoundTripThroughTheControls() {
     o.outputName = "ZARN.pkg";
     window.setOptions(o);
     QCOMPARE(window.options(), o);
-    QCOMPARE(window.outputFolder(), std::string("/home/u/"));
-    QCOMPARE(window.outputName(), std::string("ZARN.pkg"));
+    QVERIFY(child(window, "proxyEdit")->isEnabled() == false);  // only the toggle enables it
+    QVERIFY_THROWS_EXCEPTION(Failure, [&] {
+        Options bad = o;
+        bad.closeAfterCycle = 7;
+        window.setOptions(bad);
+    }());
+}
+
+void WindowTest::savedOptionsDuringACycleAreTheTemplates() {
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FrmMain window(transfer, dialogs);
+    Options o;
+    o.outputFile = "/books/newsMMDD.pkg";
+    window.setOptions(o);
+    window.beginCycle();
+    window.cycleRunning("09.03.2024", "/books/news0309.pkg");
+    QCOMPARE(window.options().bookTitle, std::string("DD.MM.YYYY"));
+    QCOMPARE(window.options().outputFile, std::string("/books/newsMMDD.pkg"));
+    window.cycleFinished(CycleResult::Built);
+    QCOMPARE(window.options().bookTitle, std::string("DD.MM.YYYY"));
 }
 
 void WindowTest::argumentText_data() {
@@ -352,14 +401,14 @@ void WindowTest::commandLineAnswers() {
 void WindowTest::aboutBoxShowsCaptionAndNotices() {
     FrmAbout about(QIcon(), QStringLiteral("Brindlemark 1.2"));
     QCOMPARE(about.windowTitle(), QStringLiteral("About ZARN"));
-    QCOMPARE(child<QLabel>(about, "Label1")->text(), QStringLiteral("Brindlemark 1.2"));
-    QVERIFY(!child<QLabel>(about, "Label2")->text().isEmpty());
-    QVERIFY(child<QLabel>(about, "Label4")->text().contains("free"));
-    QVERIFY(child<QLabel>(about, "Label3")->text().contains("/ZARN/"));
-    QVERIFY(child<QLabel>(about, "Label5")->text().contains("Paperback 2.0"));
-    QVERIFY(child<QLabel>(about, "Label5")->text().contains("not affiliated"));
-    child<QLabel>(about, "Image1");
-    auto* ok = child<QPushButton>(about, "Command1");
+    QCOMPARE(child<QLabel>(about, "captionLabel")->text(), QStringLiteral("Brindlemark 1.2"));
+    QVERIFY(!child<QLabel>(about, "legalNoticeLabel")->text().isEmpty());
+    QVERIFY(child<QLabel>(about, "freeNoticeLabel")->text().contains("free"));
+    QVERIFY(child<QLabel>(about, "contactLabel")->text().contains("/ZARN/"));
+    QVERIFY(child<QLabel>(about, "converterNoteLabel")->text().contains("Paperback 2.0"));
+    QVERIFY(child<QLabel>(about, "converterNoteLabel")->text().contains("not affiliated"));
+    child<QLabel>(about, "iconLabel");
+    auto* ok = child<QPushButton>(about, "okButton");
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
     QVERIFY(!(about.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -377,10 +426,10 @@ void WindowTest::aboutButtonOpensTheAboutBoxModally() {
         auto* about = window.findChild<FrmAbout*>();
         if (!about) return;
         modal = about->isModal();
-        caption = child<QLabel>(*about, "Label1")->text();
-        child<QPushButton>(*about, "Command1")->click();
+        caption = child<QLabel>(*about, "captionLabel")->text();
+        child<QPushButton>(*about, "okButton")->click();
     });
-    child<QPushButton>(window, "Command8")->click();
+    child<QPushButton>(window, "aboutButton")->click();
     QVERIFY(modal);
     QCOMPARE(caption, QStringLiteral("Brindlemark 1.2"));
     // Each opening builds the box anew; none is kept.

@@ -8,11 +8,8 @@
 #include <iostream>
 #include <memory>
 
-#include "test_home.h"
+#include "program_harness.h"
 #include "ui/frm_available.h"
-#include "ui/main_window.h"
-#include "ui/program.h"
-#include "ui_fakes.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -51,15 +48,15 @@ int main(int argc, char** argv) {
     writeSample(home);
     FakeTransfer transfer;
     FakeDialogs dialogs;
-    FixedClock clock;
-    Program program(
-        {transfer, dialogs, clock, [](Desk&) { return std::make_unique<FakeBuilder>(); }});
+    FixedDateClock clock;
+    FakeBuildPhase builder(clock);
+    Program program({transfer, dialogs, clock, builder, nullptr, {}});
     if (!program.startUp(QString())) return 1;
 
     bool saved = save(*program.window(), folder + "/main_window.png");
     FrmAvailable& dialog = *program.catalogueDialog();
     dialog.show();
-    if (auto* names = dialog.findChild<QListWidget*>(QStringLiteral("List2"))) {
+    if (auto* names = dialog.findChild<QListWidget*>(QStringLiteral("siteNamesList"))) {
         names->setCurrentRow(0);
         if (names->item(0)) emit names->itemClicked(names->item(0));
     }

@@ -11,7 +11,7 @@
 
 using bm::MessageIcon;
 using bm::QueueEntry;
-using Message = RecordingDialogs::Message;
+using Message = bm::test::FakeDialogs::Message;
 
 namespace {
 
@@ -30,7 +30,7 @@ void FrmAvailableTest::init() {
     writeFile(m_dir->filePath("user.txt"), "West\r\n");
     m_catalogue = std::make_unique<bm::SiteCatalogue>();
     m_toParse = std::make_unique<bm::MemoryParseList>();
-    m_dialogs = std::make_unique<RecordingDialogs>();
+    m_dialogs = std::make_unique<bm::test::FakeDialogs>();
     m_form = std::make_unique<bm::FrmAvailable>(*m_catalogue, *m_toParse, *m_dialogs,
                                                 m_dir->path().toStdString());
     m_form->formLoad();
@@ -75,7 +75,7 @@ void FrmAvailableTest::doubleClickRow(const char* listName, int row) {
 
 void FrmAvailableTest::typeSite(const QString& name, const QString& url, const QString& mask) {
     const std::pair<const char*, QString> boxes[] = {
-        {"ShortcutName", name}, {"MainPage", url}, {"ActiveURL", mask}};
+        {"siteNameEdit", name}, {"indexUrlEdit", url}, {"newsMaskEdit", mask}};
     for (const auto& [boxName, text] : boxes) {
         box(boxName)->clear();
         QTest::keyClicks(box(boxName), text);
@@ -101,19 +101,21 @@ void FrmAvailableTest::hasTheCaptionSizeAndControls() {
     QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
-    for (const char* name : {"List1", "List2", "List3", "List4"}) QVERIFY(list(name));
-    for (const char* name : {"ShortcutName", "MainPage", "ActiveURL"}) QVERIFY(box(name));
-    const std::pair<const char*, const char*> buttons[] = {{"Command6", "Add Site to Queue"},
-                                                           {"Command5", "Remove Site from Queue"},
-                                                           {"Command1", "Add Site to List"},
-                                                           {"Command2", "Remove Site from List"},
-                                                           {"Command3", "OK"},
-                                                           {"Command4", "Cancel"}};
+    for (const char* name : {"queueList", "siteNamesList", "indexUrlsList", "newsMasksList"})
+        QVERIFY(list(name));
+    for (const char* name : {"siteNameEdit", "indexUrlEdit", "newsMaskEdit"}) QVERIFY(box(name));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"addToQueueButton", "Add Site to Queue"},
+        {"removeFromQueueButton", "Remove Site from Queue"},
+        {"addSiteButton", "Add Site to List"},
+        {"removeSiteButton", "Remove Site from List"},
+        {"okButton", "OK"},
+        {"cancelButton", "Cancel"}};
     for (const auto& [name, caption] : buttons) QCOMPARE(button(name)->text(), QString(caption));
-    QVERIFY(button("Command3")->isDefault());
-    QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("Line1")));
-    QCOMPARE(rowsOf("List1"), QStringList{"West"});
-    QCOMPARE(rowsOf("List2"), (QStringList{"North", "East", "West"}));
+    QVERIFY(button("okButton")->isDefault());
+    QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("separatorLine")));
+    QCOMPARE(rowsOf("queueList"), QStringList{"West"});
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West"}));
 }
 
 void FrmAvailableTest::emptyBoxesGiveOneMessageEachInOrder_data() {
@@ -144,131 +146,131 @@ void FrmAvailableTest::emptyBoxesGiveOneMessageEachInOrder() {
     QFETCH(QString, mask);
     QFETCH(QStringList, messages);
     typeSite(name, url, mask);
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages.size(), messages.size());
     for (int i = 0; i < messages.size(); ++i)
         QCOMPARE(m_dialogs->messages[i], (Message{messages[i], MessageIcon::Exclamation}));
-    QCOMPARE(list("List2")->count(), 3);
-    QCOMPARE(box("ShortcutName")->text(), name);
+    QCOMPARE(list("siteNamesList")->count(), 3);
+    QCOMPARE(box("siteNameEdit")->text(), name);
 }
 
 void FrmAvailableTest::aDuplicateNameIsRefusedAndOneDifferingInCaseAccepted() {
     typeSite("East", "http://other/", "o/");
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages,
              (QList<Message>{{"East is already in use.", MessageIcon::Information}}));
-    QCOMPARE(list("List2")->count(), 3);
+    QCOMPARE(list("siteNamesList")->count(), 3);
 
-    box("ShortcutName")->clear();
-    QTest::keyClicks(box("ShortcutName"), "EAST");
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    box("siteNameEdit")->clear();
+    QTest::keyClicks(box("siteNameEdit"), "EAST");
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(rowsOf("List2"), (QStringList{"North", "East", "West", "EAST"}));
-    QCOMPARE(rowsOf("List3").last(), QStringLiteral("http://other/"));
-    QCOMPARE(rowsOf("List4").last(), QStringLiteral("o/"));
-    QVERIFY(box("ShortcutName")->text().isEmpty());
-    QVERIFY(box("MainPage")->text().isEmpty());
-    QVERIFY(box("ActiveURL")->text().isEmpty());
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West", "EAST"}));
+    QCOMPARE(rowsOf("indexUrlsList").last(), QStringLiteral("http://other/"));
+    QCOMPARE(rowsOf("newsMasksList").last(), QStringLiteral("o/"));
+    QVERIFY(box("siteNameEdit")->text().isEmpty());
+    QVERIFY(box("indexUrlEdit")->text().isEmpty());
+    QVERIFY(box("newsMaskEdit")->text().isEmpty());
 }
 
 void FrmAvailableTest::clickingARowSelectsItInEveryColumnAndFillsTheBoxes() {
-    QTest::keyClicks(box("ShortcutName"), "typed");
-    clickRow("List3", 1);
-    for (const char* name : {"List2", "List3", "List4"}) {
+    QTest::keyClicks(box("siteNameEdit"), "typed");
+    clickRow("indexUrlsList", 1);
+    for (const char* name : {"siteNamesList", "indexUrlsList", "newsMasksList"}) {
         QCOMPARE(list(name)->currentRow(), 1);
         QCOMPARE(list(name)->selectedItems().size(), 1);
     }
-    QCOMPARE(box("ShortcutName")->text(), QStringLiteral("East"));
-    QCOMPARE(box("MainPage")->text(), QStringLiteral("http://e/"));
-    QCOMPARE(box("ActiveURL")->text(), QStringLiteral("e/"));
+    QCOMPARE(box("siteNameEdit")->text(), QStringLiteral("East"));
+    QCOMPARE(box("indexUrlEdit")->text(), QStringLiteral("http://e/"));
+    QCOMPARE(box("newsMaskEdit")->text(), QStringLiteral("e/"));
 
     // Clicking the selected row again copies it again over typed text.
-    box("ActiveURL")->clear();
-    QTest::keyClicks(box("ActiveURL"), "changed");
-    clickRow("List4", 1);
-    QCOMPARE(box("ActiveURL")->text(), QStringLiteral("e/"));
+    box("newsMaskEdit")->clear();
+    QTest::keyClicks(box("newsMaskEdit"), "changed");
+    clickRow("newsMasksList", 1);
+    QCOMPARE(box("newsMaskEdit")->text(), QStringLiteral("e/"));
 
-    clickRow("List2", 0);
-    QCOMPARE(list("List4")->currentRow(), 0);
-    QCOMPARE(box("ShortcutName")->text(), QStringLiteral("North"));
+    clickRow("siteNamesList", 0);
+    QCOMPARE(list("newsMasksList")->currentRow(), 0);
+    QCOMPARE(box("siteNameEdit")->text(), QStringLiteral("North"));
 }
 
 void FrmAvailableTest::doubleClickingARowQueuesIt() {
-    doubleClickRow("List4", 0);
-    QCOMPARE(rowsOf("List1"), (QStringList{"West", "North"}));
-    QCOMPARE(list("List1")->item(1)->data(Qt::UserRole).toInt(), 0);
+    doubleClickRow("newsMasksList", 0);
+    QCOMPARE(rowsOf("queueList"), (QStringList{"West", "North"}));
+    QCOMPARE(list("queueList")->item(1)->data(Qt::UserRole).toInt(), 0);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void FrmAvailableTest::queueingAQueuedSiteIsRefusedFromBothRoutes() {
     const Message refused{"West is already is set for download.", MessageIcon::Information};
-    doubleClickRow("List2", 2);
+    doubleClickRow("siteNamesList", 2);
     QCOMPARE(m_dialogs->messages, QList<Message>{refused});
 
-    clickRow("List3", 2);
-    QTest::mouseClick(button("Command6"), Qt::LeftButton);
+    clickRow("indexUrlsList", 2);
+    QTest::mouseClick(button("addToQueueButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages, (QList<Message>{refused, refused}));
-    QCOMPARE(rowsOf("List1"), QStringList{"West"});
+    QCOMPARE(rowsOf("queueList"), QStringList{"West"});
 
-    clickRow("List3", 1);
-    QTest::mouseClick(button("Command6"), Qt::LeftButton);
-    QCOMPARE(rowsOf("List1"), (QStringList{"West", "East"}));
+    clickRow("indexUrlsList", 1);
+    QTest::mouseClick(button("addToQueueButton"), Qt::LeftButton);
+    QCOMPARE(rowsOf("queueList"), (QStringList{"West", "East"}));
 }
 
 void FrmAvailableTest::queueEntriesGoByDoubleClickAndByButton() {
-    doubleClickRow("List2", 0);
-    doubleClickRow("List2", 1);
-    QCOMPARE(rowsOf("List1"), (QStringList{"West", "North", "East"}));
+    doubleClickRow("siteNamesList", 0);
+    doubleClickRow("siteNamesList", 1);
+    QCOMPARE(rowsOf("queueList"), (QStringList{"West", "North", "East"}));
 
-    QTest::mouseClick(button("Command5"), Qt::LeftButton);  // nothing selected
-    QCOMPARE(list("List1")->count(), 3);
+    QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);  // nothing selected
+    QCOMPARE(list("queueList")->count(), 3);
 
-    clickRow("List1", 1);
-    QTest::mouseClick(button("Command5"), Qt::LeftButton);
-    QCOMPARE(rowsOf("List1"), (QStringList{"West", "East"}));
+    clickRow("queueList", 1);
+    QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);
+    QCOMPARE(rowsOf("queueList"), (QStringList{"West", "East"}));
 
-    doubleClickRow("List1", 0);
-    QCOMPARE(rowsOf("List1"), QStringList{"East"});
+    doubleClickRow("queueList", 0);
+    QCOMPARE(rowsOf("queueList"), QStringList{"East"});
     QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"East", 1}}));
 }
 
 void FrmAvailableTest::withNoCatalogueRowSelectedTheButtonsDoNothing() {
-    QTest::mouseClick(button("Command6"), Qt::LeftButton);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("addToQueueButton"), Qt::LeftButton);
+    QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(rowsOf("List1"), QStringList{"West"});
-    QCOMPARE(list("List2")->count(), 3);
+    QCOMPARE(rowsOf("queueList"), QStringList{"West"});
+    QCOMPARE(list("siteNamesList")->count(), 3);
 }
 
 void FrmAvailableTest::removingAQueuedSiteIsRefused() {
-    clickRow("List4", 2);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    clickRow("newsMasksList", 2);
+    QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages, (QList<Message>{{"West must first be removed from your queue.",
                                                    MessageIcon::Information}}));
-    QCOMPARE(list("List2")->count(), 3);
+    QCOMPARE(list("siteNamesList")->count(), 3);
 }
 
 void FrmAvailableTest::removingNorthRenumbersWestInQueueAndToParse() {
-    clickRow("List2", 0);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    clickRow("siteNamesList", 0);
+    QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(rowsOf("List2"), (QStringList{"East", "West"}));
-    QCOMPARE(rowsOf("List3"), (QStringList{"http://e/", "http://w/"}));
-    QCOMPARE(rowsOf("List4"), (QStringList{"e/", "w/"}));
-    QCOMPARE(list("List1")->item(0)->data(Qt::UserRole).toInt(), 1);
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"East", "West"}));
+    QCOMPARE(rowsOf("indexUrlsList"), (QStringList{"http://e/", "http://w/"}));
+    QCOMPARE(rowsOf("newsMasksList"), (QStringList{"e/", "w/"}));
+    QCOMPARE(list("queueList")->item(0)->data(Qt::UserRole).toInt(), 1);
     QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 1}}));
     QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 1}}));
 }
 
 void FrmAvailableTest::okWritesBothFilesAndRefillsToParse() {
     typeSite("South, far", "http://s/", "s/DD");
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
-    doubleClickRow("List2", 3);
-    clickRow("List1", 0);
-    QTest::mouseClick(button("Command5"), Qt::LeftButton);
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
+    doubleClickRow("siteNamesList", 3);
+    clickRow("queueList", 0);
+    QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);
 
-    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(button("okButton"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(readFile("user.txt"), QStringLiteral("\"South, far\"\r\n"));
@@ -279,48 +281,48 @@ void FrmAvailableTest::okWritesBothFilesAndRefillsToParse() {
 }
 
 void FrmAvailableTest::aFailedOkShowsWhyAndKeepsEverything() {
-    doubleClickRow("List2", 0);
+    doubleClickRow("siteNamesList", 0);
     QVERIFY(QDir(m_dir->path()).remove("news.txt"));
     QVERIFY(QDir(m_dir->path()).mkdir("news.txt"));
-    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(button("okButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].icon, MessageIcon::Critical);
     QVERIFY(m_dialogs->messages[0].text.contains("news.txt"));
     QVERIFY(m_form->isVisible());
     QCOMPARE(readFile("user.txt"), QStringLiteral("West\r\n"));
     QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
-    QCOMPARE(rowsOf("List1"), (QStringList{"West", "North"}));
+    QCOMPARE(rowsOf("queueList"), (QStringList{"West", "North"}));
 }
 
 void FrmAvailableTest::cancelReloadsTheQueue() {
-    doubleClickRow("List2", 0);
-    clickRow("List1", 0);
-    QTest::mouseClick(button("Command5"), Qt::LeftButton);
+    doubleClickRow("siteNamesList", 0);
+    clickRow("queueList", 0);
+    QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);
     typeSite("South", "http://s/", "s/");
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
-    QCOMPARE(rowsOf("List1"), QStringList{"North"});
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
+    QCOMPARE(rowsOf("queueList"), QStringList{"North"});
 
-    QTest::mouseClick(button("Command4"), Qt::LeftButton);
+    QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(rowsOf("List1"), QStringList{"West"});
+    QCOMPARE(rowsOf("queueList"), QStringList{"West"});
     QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 2}}));
-    QCOMPARE(rowsOf("List2"), (QStringList{"North", "East", "West", "South"}));
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West", "South"}));
     QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
     QCOMPARE(readFile("news.txt").count("\r\n"), 9);
 }
 
 void FrmAvailableTest::closingDiscardsEveryChangeSinceTheLastOk() {
-    clickRow("List2", 0);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);  // North goes, West is row 1
-    doubleClickRow("List2", 0);                             // East queued
-    QTest::keyClicks(box("ShortcutName"), "typed");
+    clickRow("siteNamesList", 0);
+    QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);  // North goes, West is row 1
+    doubleClickRow("siteNamesList", 0);                             // East queued
+    QTest::keyClicks(box("siteNameEdit"), "typed");
     QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 1}}));
 
     QVERIFY(m_form->close());
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(rowsOf("List2"), (QStringList{"North", "East", "West"}));
-    QCOMPARE(rowsOf("List1"), QStringList{"West"});
-    QVERIFY(box("ShortcutName")->text().isEmpty());
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West"}));
+    QCOMPARE(rowsOf("queueList"), QStringList{"West"});
+    QVERIFY(box("siteNameEdit")->text().isEmpty());
     QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 2}}));
     QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
     QVERIFY(m_dialogs->messages.isEmpty());

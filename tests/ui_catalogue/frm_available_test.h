@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "recording_dialogs.h"
 #include "settings/memory_parse_list.h"
 #include "settings/site_catalogue.h"
+#include "support/fake_dialogs.h"
 #include "ui/frm_available.h"
 
 class QLineEdit;
@@ -52,6 +52,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<bm::SiteCatalogue> m_catalogue;
     std::unique_ptr<bm::MemoryParseList> m_toParse;
-    std::unique_ptr<RecordingDialogs> m_dialogs;
+    std::unique_ptr<bm::test::FakeDialogs> m_dialogs;
     std::unique_ptr<bm::FrmAvailable> m_form;
 };

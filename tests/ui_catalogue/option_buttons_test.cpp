@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "recording_dialogs.h"
 #include "settings/options_file.h"
 #include "settings/whole_file.h"
+#include "support/fake_dialogs.h"
 #include "ui/option_buttons.h"
 
 using bm::FileDialogState;
@@ -14,7 +14,7 @@ using bm::MessageIcon;
 using bm::Options;
 
 void OptionButtonsTest::cancellingEitherDialogChangesNothing() {
-    RecordingDialogs dialogs;
+    bm::test::FakeDialogs dialogs;
     FileDialogState dialog;
     Options options;
     options.outputFile = "/o/old.pkg";
@@ -45,7 +45,7 @@ void OptionButtonsTest::theFileNameMayHaveTwelveCharacters_data() {
 void OptionButtonsTest::theFileNameMayHaveTwelveCharacters() {
     QFETCH(QString, chosen);
     QFETCH(bool, taken);
-    RecordingDialogs dialogs;
+    bm::test::FakeDialogs dialogs;
     FileDialogState dialog;
     Options options;
     dialogs.answers = {chosen};
@@ -59,14 +59,14 @@ void OptionButtonsTest::theFileNameMayHaveTwelveCharacters() {
         QVERIFY(dialogs.messages.isEmpty());
     } else {
         QVERIFY(options == Options{});
-        const RecordingDialogs::Message refused{"The filename may not be longer than 8 characters.",
-                                                MessageIcon::Information};
-        QCOMPARE(dialogs.messages, QList<RecordingDialogs::Message>{refused});
+        const bm::test::FakeDialogs::Message refused{
+            "The filename may not be longer than 8 characters.", MessageIcon::Information};
+        QCOMPARE(dialogs.messages, QList<bm::test::FakeDialogs::Message>{refused});
     }
 }
 
 void OptionButtonsTest::theDialogsAreSetUpAndShareTheirState() {
-    RecordingDialogs dialogs;
+    bm::test::FakeDialogs dialogs;
     FileDialogState dialog;
     Options options;
     dialogs.answers = {"/out/news.pkg", "/opt/pb/paperback", ""};
@@ -98,7 +98,7 @@ void OptionButtonsTest::theDialogsAreSetUpAndShareTheirState() {
 void OptionButtonsTest::saveOptionsReportsRefusalsAndFailures() {
     QTemporaryDir dir;
     const std::string path = dir.filePath("options.dat").toStdString();
-    RecordingDialogs dialogs;
+    bm::test::FakeDialogs dialogs;
     Options options;
     options.bookTitle = "News, DD.MM";
     QVERIFY(bm::saveOptionsReporting(dialogs, nullptr, options, path));

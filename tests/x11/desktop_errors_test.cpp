@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/x11/x11_desktop.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "text/failure.h"
 #include "x11_fixture.h"
 
@@ -28,7 +28,8 @@ TEST(DesktopWithoutDisplay, EveryStepFailsWithAClearDescription) {
     X11Desktop desktop;
     const std::string noDisplay = "No X display: the DISPLAY variable is not set";
     EXPECT_EQ(failureOf([&] { desktop.startProgram({"/bin/true"}); }), noDisplay);
-    EXPECT_EQ(failureOf([&] { desktop.activateProcessWindow(1, nullptr); }), noDisplay);
+    EXPECT_EQ(failureOf([&] { desktop.activateProcessWindow(1); }), noDisplay);
+    EXPECT_EQ(failureOf([&] { desktop.closeProcessWindows(1); }), noDisplay);
     EXPECT_EQ(failureOf([&] { desktop.typeItem(1, "x"); }), noDisplay);
     EXPECT_EQ(failureOf([&] { desktop.enumerateWindows([](WindowId) { return true; }); }),
               noDisplay);

@@ -29,7 +29,7 @@ protected:
         const ProcessId process =
             desktop.startProgram({standinScript(""), folder.file("temp.dat")});
         started.push_back(process);
-        desktop.activateProcessWindow(process, nullptr);
+        activate(process);
         return process;
     }
 
@@ -110,8 +110,8 @@ TEST_F(TypingTest, TheInitialFocusOfABareServerBelongsToNobody) {
 TEST_F(TypingTest, AProgramThatEndsWithoutAWindowFailsActivation) {
     const ProcessId process = desktop.startProgram({"/bin/true"});
     started.push_back(process);
-    EXPECT_THROW(desktop.activateProcessWindow(process, nullptr), Failure);
-    EXPECT_THROW(desktop.activateProcessWindow(0, nullptr), Failure);
+    EXPECT_THROW(activate(process), Failure);
+    EXPECT_THROW(activate(0), Failure);
 }
 
 TEST_F(TypingTest, WorksUnderAnEwmhWindowManager) {

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <sstream>
 #include <thread>
 
@@ -38,6 +40,20 @@ std::vector<std::string> X11Test::logLines(const std::string& prefix) const {
         if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
     }
     return lines;
+}
+
+void X11Test::activate(ProcessId process) {
+    const std::unique_ptr<Activation> activation = desktop.activateProcessWindow(process);
+    while (!activation->poll()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+bool X11Test::runEventsUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    while (!done() && waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
 }
 
 bool X11Test::waitForFile(const std::string& path, std::chrono::seconds limit) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/x11/x11_desktop.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "xvfb_server.h"
 
 namespace bm::test {
@@ -29,6 +30,13 @@ protected:
     std::string logPath() const { return folder.file("standin.log"); }
     // The lines of the stand-in's log that start with prefix, without it.
     std::vector<std::string> logLines(const std::string& prefix) const;
+
+    // Gives the process's window the focus, polling the activation as the
+    // converter road does.
+    void activate(ProcessId process);
+
+    // Runs Qt's event loop until done holds, at most limit.
+    static bool runEventsUntil(const std::function<bool()>& done, std::chrono::seconds limit);
 
     // Waits (bounded) until a file is at path.
     static bool waitForFile(const std::string& path, std::chrono::seconds limit);

@@ -2,10 +2,10 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
-#include "converter/short_path.h"
+#include "engine/file_ops.h"
 #include "text/failure.h"
 #include "x11_keyboard.h"
 #include "x11_windows.h"
@@ -25,17 +25,68 @@ std::string processText(ProcessId process) {
     return "process " + std::to_string(process);
 }
 
-// Polls until done() holds or the deadline passes, yielding on every pass.
-template <class Condition>
-bool pollUntil(SteadyClock::time_point deadline, const std::function<void()>& yield,
-               Condition done) {
-    for (;;) {
-        if (done()) return true;
-        if (SteadyClock::now() >= deadline) return false;
-        if (yield) yield();
-        std::this_thread::sleep_for(kPollPass);
+// The steps of an activation, each looked at when polled: wait for a
+// viewable window; ask the window manager (if one takes requests) and give
+// it a grace period; then set the focus directly and wait a last pass.
+class X11Activation final : public Activation {
+public:
+    X11Activation(X11Connection& connection, ProcessLauncher& launcher, ProcessId process)
+        : m_windows(connection),
+          m_launcher(launcher),
+          m_process(process),
+          m_deadline(SteadyClock::now() + std::chrono::seconds(X11Desktop::kActivationSeconds)) {}
+
+    bool poll() override {
+        const auto now = SteadyClock::now();
+        if (!m_window) return findWindow(now);
+        if (m_windows.focusOwner() == m_process) return true;
+        if (now < m_focusDeadline) return false;
+        if (m_direct) {
+            throw Failure(failure::kDesktop, "The window of the converter (" +
+                                                 processText(m_process) +
+                                                 ") did not take the focus");
+        }
+        setDirectly(now);
+        return false;
     }
-}
+
+private:
+    bool findWindow(SteadyClock::time_point now) {
+        m_window = m_windows.viewableWindowOf(m_process);
+        if (!m_window) {
+            if (m_launcher.hasEnded(m_process))
+                throw Failure(failure::kDesktop, "The converter (" + processText(m_process) +
+                                                     ") ended before showing a window");
+            if (now >= m_deadline)
+                throw Failure(failure::kDesktop,
+                              "No window of the converter (" + processText(m_process) +
+                                  ") appeared within " +
+                                  std::to_string(X11Desktop::kActivationSeconds) + " seconds");
+            return false;
+        }
+        if (m_windows.managerActivates()) {
+            m_windows.requestActivation(m_window);
+            m_focusDeadline = std::min(m_deadline, now + kManagerGrace);
+        } else {
+            setDirectly(now);
+        }
+        return m_windows.focusOwner() == m_process;
+    }
+
+    void setDirectly(SteadyClock::time_point now) {
+        m_windows.setFocusDirectly(m_window);
+        m_direct = true;
+        m_focusDeadline = std::max(m_deadline, now + kPollPass);
+    }
+
+    X11Windows m_windows;
+    ProcessLauncher& m_launcher;
+    ProcessId m_process;
+    SteadyClock::time_point m_deadline;
+    SteadyClock::time_point m_focusDeadline;
+    XWindow m_window = 0;
+    bool m_direct = false;
+};
 
 }  // namespace
 
@@ -47,34 +98,10 @@ ProcessId X11Desktop::startProgram(const std::vector<std::string>& arguments) {
     return m_launcher.start(arguments);
 }
 
-void X11Desktop::activateProcessWindow(ProcessId process, const std::function<void()>& yield) {
+std::unique_ptr<Activation> X11Desktop::activateProcessWindow(ProcessId process) {
     if (process <= 0) throw Failure(failure::kDesktop, "No converter process to activate");
-    X11Windows windows(m_connection);
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(kActivationSeconds);
-    XWindow window = 0;
-    bool ended = false;
-    pollUntil(deadline, yield, [&] {
-        window = windows.viewableWindowOf(process);
-        ended = !window && m_launcher.hasEnded(process);
-        return window != 0 || ended;
-    });
-    if (ended)
-        throw Failure(failure::kDesktop,
-                      "The converter (" + processText(process) + ") ended before showing a window");
-    if (!window)
-        throw Failure(failure::kDesktop, "No window of the converter (" + processText(process) +
-                                             ") appeared within " +
-                                             std::to_string(kActivationSeconds) + " seconds");
-    auto focused = [&] { return windows.focusOwner() == process; };
-    if (windows.managerActivates()) {
-        windows.requestActivation(window);
-        if (pollUntil(std::min(deadline, SteadyClock::now() + kManagerGrace), yield, focused))
-            return;
-    }
-    windows.setFocusDirectly(window);
-    if (!pollUntil(std::max(deadline, SteadyClock::now() + kPollPass), yield, focused))
-        throw Failure(failure::kDesktop, "The window of the converter (" + processText(process) +
-                                             ") did not take the focus");
+    m_connection.display();
+    return std::make_unique<X11Activation>(m_connection, m_launcher, process);
 }
 
 void X11Desktop::checkFocusOwner(ProcessId process) {
@@ -113,6 +140,14 @@ bool X11Desktop::requestClose(WindowId window) {
     if (!windows.takesDeleteRequests(window)) return false;
     windows.sendDeleteRequest(window);
     return true;
+}
+
+void X11Desktop::closeProcessWindows(ProcessId process) {
+    X11Windows windows(m_connection);
+    for (XWindow window : windows.topLevelClients()) {
+        if (windows.processOf(window) == process && windows.takesDeleteRequests(window))
+            windows.sendDeleteRequest(window);
+    }
 }
 
 std::string X11Desktop::shortPath(const std::string& path) const {

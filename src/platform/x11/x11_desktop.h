@@ -18,11 +18,12 @@ public:
     explicit X11Desktop(std::string displayName = {});
 
     ProcessId startProgram(const std::vector<std::string>& arguments) override;
-    void activateProcessWindow(ProcessId process, const std::function<void()>& yield) override;
+    std::unique_ptr<Activation> activateProcessWindow(ProcessId process) override;
     void typeItem(ProcessId process, const std::string& item) override;
     void enumerateWindows(const std::function<bool(WindowId)>& visit) override;
     std::string windowTitle(WindowId window) override;
     bool requestClose(WindowId window) override;
+    void closeProcessWindows(ProcessId process) override;
     std::string shortPath(const std::string& path) const override;
 
     // Seconds that activation waits for the program's window.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/harvest_settings.h"
+#include "settings/options.h"
+#include "settings/site_catalogue.h"
+
+namespace bm {
+
+// A queued site as a cycle reads it.
+struct Section {
+    QueueEntry entry;  // as "Sections left to download" shows it
+    SiteEntry site;    // its catalogue row
+};
+
+// An article to fetch and the site it was found on.
+struct Document {
+    std::string address;
+    std::string site;
+};
+
+// Everything a cycle reads, taken when Start is pressed: nothing the user
+// does afterwards changes a running cycle.
+struct CycleInputs {
+    Options options;                // as the window's controls hold them
+    std::vector<Section> sections;  // "Sections left to download", in order
+    HarvestSettings harvest;
+    bool unattended = false;
+};
+
+}  // namespace bm

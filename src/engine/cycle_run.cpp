@@ -1,0 +1,205 @@
+#include "engine/cycle_run.h"
+
+#include <cstdio>
+
+#include "engine/file_ops.h"
+#include "text/date_tokens.h"
+
+namespace bm {
+
+namespace {
+
+struct StartCheck {
+    const char* message;
+    const char* status;
+};
+
+constexpr StartCheck kSettingsComplete{
+    "Please finish configuring this program. (Output File or Paperback location)",
+    "Configuration incomplete: Output File or Paperback location"};
+constexpr StartCheck kConverterPresent{"Cannot find Paperback. Please check settings.",
+                                       "File/Path of Paperback not found."};
+constexpr StartCheck kSitesChosen{"You have not chosen any sites to check.",
+                                  "No download sites chosen."};
+
+}  // namespace
+
+CycleRun::CycleRun(CycleInputs inputs, Transfer& transfer, Clock& clock, BuildRoads roads,
+                   CycleObserver& observer, const std::string& dataFolder)
+    : m_inputs(std::move(inputs)),
+      m_transfer(transfer),
+      m_clock(clock),
+      m_roads(roads),
+      m_observer(observer),
+      m_policy(observer),
+      m_bookSource(dataFolder + "/temp.dat"),
+      m_indexPhase(transfer, observer, m_policy, m_actions),
+      m_documentPhase(transfer, observer, m_policy, m_actions, m_bookSource) {}
+
+CycleRun::~CycleRun() {
+    endFetches();
+    if (m_phase == Phase::Building && m_road) m_road->abandon();
+}
+
+void CycleRun::start() {
+    m_actions.run([this] {
+        if (m_phase != Phase::Idle) return;
+        if (!passStartUpChecks()) {
+            finish(CycleResult::CheckFailed);
+            return;
+        }
+        m_phase = Phase::Indexing;
+        m_startTime = m_clock.monotonicSeconds();
+        m_observer.cycleRunning(m_job.title, m_datedOutputFile);
+        m_policy.run([&] { m_observer.statusChanged("Parsing HTML document..."); });
+        m_indexPhase.start(
+            m_inputs.sections, m_job.date, m_inputs.harvest.oldestArticleDays,
+            [this](std::vector<Document> documents) { indexRead(std::move(documents)); });
+    });
+}
+
+// A check that cannot even be made (rather than finding a setting missing) is
+// reported like any failure, and the cycle ends through the finish.
+bool CycleRun::passStartUpChecks() {
+    const Options& options = m_inputs.options;
+    const StartCheck* failed = nullptr;
+    const bool checked = m_policy.run([&] {
+        m_job.date = m_clock.today();
+        m_job.title = fillDate(options.bookTitle, m_job.date);
+        m_datedOutputFile = fillDate(options.outputFile, m_job.date);
+        m_job.packagePath =
+            existingPathOrEmpty(options.outputFolder) + fillDate(options.outputName, m_job.date);
+        m_road = &m_roads.choose(m_job.packagePath);
+        const bool converter = m_road->needsConverter();
+        if (options.outputFile.empty() || (converter && options.paperbackPath.empty()))
+            failed = &kSettingsComplete;
+        else if (converter && !executableFileExists(options.paperbackPath))
+            failed = &kConverterPresent;
+        else if (m_inputs.sections.empty())
+            failed = &kSitesChosen;
+    });
+    if (!checked) return false;
+    if (failed) {
+        m_observer.startRefused(failed->message, failed->status);
+        return false;
+    }
+    m_job.bookSourcePath = m_bookSource.path();
+    m_job.signature = options.signature;
+    m_job.converterPath = options.paperbackPath;
+    m_job.unattended = m_inputs.unattended;
+    m_job.buildAttempts = m_inputs.harvest.buildAttempts;
+    for (const Section& section : m_inputs.sections) m_job.sites.push_back(section.entry.name);
+    return true;
+}
+
+void CycleRun::indexRead(std::vector<Document> documents) {
+    if (documents.empty()) {
+        m_policy.run([&] { m_observer.statusChanged("No news to report."); });
+        finish(CycleResult::NoNews);
+        return;
+    }
+    m_phase = Phase::Collecting;
+    m_documentPhase.start(
+        std::move(documents), m_inputs.harvest.connections, m_inputs.harvest.unmarkedPages,
+        [this](std::vector<BookRecord> records) { documentsWritten(std::move(records)); });
+}
+
+void CycleRun::documentsWritten(std::vector<BookRecord> records) {
+    if (!m_bookSource.intact()) {
+        // A book from a source that lost lines would be a wrong book.
+        m_policy.report(Failure(failure::kFileIo, "The book source " + m_bookSource.path() +
+                                                      " is incomplete; no book is built from it."));
+        finish(CycleResult::Unbuilt);
+        return;
+    }
+    m_phase = Phase::Building;
+    m_job.records = std::move(records);
+    m_road->build(m_job, m_observer, [this](BuildOutcome outcome) {
+        m_actions.run([this, outcome] { built(outcome); });
+    });
+}
+
+void CycleRun::built(BuildOutcome outcome) {
+    if (m_phase != Phase::Building) return;
+    switch (outcome) {
+        case BuildOutcome::Built:
+            reportSuccess();
+            finish(CycleResult::Built);
+            break;
+        case BuildOutcome::Stopped:
+            stopPath();
+            finish(CycleResult::Stopped);
+            break;
+        case BuildOutcome::Unbuilt:
+            finish(CycleResult::Unbuilt);
+            break;
+    }
+}
+
+void CycleRun::reportSuccess() {
+    m_policy.run([&] {
+        const auto elapsed = static_cast<float>(m_clock.monotonicSeconds() - m_startTime);
+        m_observer.statusChanged("Process on " + m_job.title + " complete in " +
+                                 secondsText(elapsed) + "  seconds.");
+    });
+}
+
+void CycleRun::stop() {
+    m_actions.run([this] {
+        if (m_phase == Phase::Idle || m_phase == Phase::Done) return;
+        m_policy.run([&] { m_observer.statusChanged("Please wait, stopping process..."); });
+        if (m_phase == Phase::Building) {
+            m_road->stop();
+            return;
+        }
+        endFetches();
+        stopPath();
+        finish(CycleResult::Stopped);
+    });
+}
+
+void CycleRun::abandon() {
+    m_actions.run([this] {
+        if (m_phase == Phase::Done) return;
+        endFetches();
+        if (m_phase == Phase::Building) m_road->abandon();
+        if (m_phase != Phase::Idle) stopPath();
+        finish(CycleResult::Stopped);
+    });
+}
+
+void CycleRun::dropSection(int index) {
+    m_actions.run([this, index] {
+        if (m_phase == Phase::Indexing) m_indexPhase.dropSection(index);
+    });
+}
+
+void CycleRun::stopPath() {
+    m_policy.run(
+        [&] { m_observer.statusChanged("User stopped process before session completed."); });
+}
+
+// Every step stands on its own, so a failure never leaves temp.dat behind
+// unreported, and the window always hears the end.
+void CycleRun::finish(CycleResult result) {
+    m_phase = Phase::Done;
+    m_result = result;
+    endFetches();
+    m_policy.run([&] { m_bookSource.close(); });
+    if (m_policy.test([&] { return regularFileExists(m_bookSource.path()); }))
+        m_policy.run([&] { deleteFile(m_bookSource.path()); });
+    m_observer.cycleFinished(result);
+}
+
+void CycleRun::endFetches() {
+    m_indexPhase.stop();
+    m_documentPhase.stop();
+}
+
+std::string CycleRun::secondsText(float seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(seconds));
+    return buffer;
+}
+
+}  // namespace bm

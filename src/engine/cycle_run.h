@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/book_source.h"
+#include "engine/build_phase.h"
+#include "engine/clock.h"
+#include "engine/cycle_inputs.h"
+#include "engine/cycle_observer.h"
+#include "engine/document_phase.h"
+#include "engine/error_policy.h"
+#include "engine/index_phase.h"
+#include "engine/serial_actions.h"
+#include "net/transfer.h"
+
+namespace bm {
+
+// One cycle, from the start-up checks through the index, document and build
+// phases to the finish. It owns everything of the cycle: the inputs taken
+// at Start (so the dated title and package path are computed once), its
+// lists and its stop request. It runs from the event loop and tells the
+// window what happens through the observer; cycleFinished is its last word.
+class CycleRun {
+public:
+    // temp.dat goes to dataFolder.
+    CycleRun(CycleInputs inputs, Transfer& transfer, Clock& clock, BuildRoads roads,
+             CycleObserver& observer, const std::string& dataFolder);
+    ~CycleRun();
+    CycleRun(const CycleRun&) = delete;
+    CycleRun& operator=(const CycleRun&) = delete;
+
+    // The checks, then the first phase; the rest comes from the event loop.
+    void start();
+    // Stop: every fetch ends at once and the cycle takes its stop path; in
+    // the build phase the road stops at its next stop test.
+    void stop();
+    // The window is closing: the stop path and the finish run now, whatever
+    // the phase, and nothing happens after them.
+    void abandon();
+    // Leaves out the site at index of "Sections left to download".
+    void dropSection(int index);
+
+    bool finished() const { return m_result.has_value(); }
+    std::optional<CycleResult> result() const { return m_result; }
+    const std::string& bookSourcePath() const { return m_bookSource.path(); }
+
+    // The seconds of the success report: at most seven significant digits,
+    // no trailing zeros, no decimal point for a whole number.
+    static std::string secondsText(float seconds);
+
+private:
+    enum class Phase { Idle, Indexing, Collecting, Building, Done };
+
+    bool passStartUpChecks();
+    void indexRead(std::vector<Document> documents);
+    void documentsWritten(std::vector<BookRecord> records);
+    void built(BuildOutcome outcome);
+    void reportSuccess();
+    void stopPath();
+    void finish(CycleResult result);
+    void endFetches();
+
+    CycleInputs m_inputs;
+    Transfer& m_transfer;
+    Clock& m_clock;
+    BuildRoads m_roads;
+    CycleObserver& m_observer;
+    ErrorPolicy m_policy;
+    SerialActions m_actions;
+    BookSource m_bookSource;
+    IndexPhase m_indexPhase;
+    DocumentPhase m_documentPhase;
+
+    BookJob m_job;
+    BuildPhase* m_road = nullptr;
+    std::string m_datedOutputFile;
+    double m_startTime = 0.0;
+    Phase m_phase = Phase::Idle;
+    std::optional<CycleResult> m_result;
+};
+
+}  // namespace bm

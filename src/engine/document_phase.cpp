@@ -1,0 +1,118 @@
+#include "engine/document_phase.h"
+
+#include <algorithm>
+
+#include "engine/page_reading.h"
+#include "net/transfer_state_text.h"
+
+namespace bm {
+
+DocumentPhase::DocumentPhase(Transfer& transfer, CycleObserver& observer, ErrorPolicy& policy,
+                             SerialActions& actions, BookSource& bookSource)
+    : m_transfer(transfer),
+      m_observer(observer),
+      m_policy(policy),
+      m_actions(actions),
+      m_bookSource(bookSource) {}
+
+DocumentPhase::~DocumentPhase() {
+    stop();
+}
+
+void DocumentPhase::start(std::vector<Document> documents, int connections, UnmarkedPages unmarked,
+                          Done done) {
+    m_connections = static_cast<std::size_t>(std::max(1, connections));
+    m_unmarked = unmarked;
+    m_done = std::move(done);
+    for (Document& document : documents) m_slots.push_back({std::move(document), {}, {}});
+    m_policy.run([&] { m_bookSource.open(); });
+    m_policy.run([&] { m_observer.statusChanged("Grabbing body of document..."); });
+    launch();
+    advance();
+}
+
+void DocumentPhase::launch() {
+    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
+        const std::size_t index = m_launched++;
+        m_slots[index].fetch = m_transfer.start(
+            {m_slots[index].document.address, {}, {}},
+            [this, index](FetchResult result) {
+                m_actions.run([this, index, result = std::move(result)]() mutable {
+                    arrived(index, std::move(result));
+                });
+            },
+            [this, index](int state, const std::string& host) {
+                // The narration follows the document that is written next.
+                if (!m_stopped && index == m_next)
+                    m_observer.statusChanged(transferStateText(state, host));
+            });
+    }
+}
+
+void DocumentPhase::arrived(std::size_t index, FetchResult result) {
+    if (m_stopped) return;
+    m_slots[index].fetch.reset();
+    m_slots[index].result = std::move(result);
+    advance();
+}
+
+void DocumentPhase::advance() {
+    while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].result) {
+        Slot& slot = m_slots[m_next];
+        writeRecord(slot.document, *slot.result);
+        slot.result.reset();
+        ++m_next;
+        m_observer.documentDone();
+        m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
+        launch();
+    }
+    if (m_stopped || m_next < m_slots.size() || !m_done) return;
+    m_policy.run([&] { m_bookSource.close(); });
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    done(std::move(m_records));
+}
+
+// A document that cannot be had gets no record, so no record ever repeats
+// another document's text.
+void DocumentPhase::writeRecord(const Document& document, const FetchResult& result) {
+    if (result.failure) {
+        m_policy.report(*result.failure);
+        return;
+    }
+    ArticleText article;
+    if (!m_policy.run([&] { article = readArticle(result.body, result.contentType, m_unmarked); }))
+        return;
+    if (article.bodyFailure) m_policy.report(*article.bodyFailure);
+    if (!article.title && article.body.empty() && !article.bodyFailure) {
+        // A blank chapter helps nobody.
+        m_policy.report(
+            Failure(failure::kInvalidArgument,
+                    "The page gives neither a title nor any text: " + document.address));
+        return;
+    }
+    BookRecord record{
+        document.site, document.address, article.title.value_or(""), article.language, 0, 0};
+    writeLine("---");
+    writeLine(record.title);
+    writeLine("Subject:" + record.title);
+    record.bodyOffset = m_bookSource.size();
+    if (writeLine(article.body)) record.bodyLength = article.body.size();
+    m_records.push_back(std::move(record));
+}
+
+bool DocumentPhase::writeLine(const std::string& text) {
+    return m_policy.run([&] { m_bookSource.writeLine(text); });
+}
+
+void DocumentPhase::stop() {
+    m_stopped = true;
+    m_done = nullptr;
+    for (Slot& slot : m_slots) {
+        if (slot.fetch) m_transfer.cancel(*slot.fetch);
+        slot.fetch.reset();
+        slot.result.reset();
+    }
+}
+
+}  // namespace bm

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/book_source.h"
+#include "engine/build_phase.h"
+#include "engine/cycle_inputs.h"
+#include "engine/cycle_observer.h"
+#include "engine/error_policy.h"
+#include "engine/serial_actions.h"
+#include "net/transfer.h"
+
+namespace bm {
+
+// Fetches the articles, several at once, and writes their records into the
+// book source in the order of the list, as fetching them one after the
+// other would. A page that arrives early waits for the ones before it; no
+// more pages are under way or waiting than fetches are allowed at once.
+class DocumentPhase {
+public:
+    using Done = std::function<void(std::vector<BookRecord>)>;
+
+    DocumentPhase(Transfer& transfer, CycleObserver& observer, ErrorPolicy& policy,
+                  SerialActions& actions, BookSource& bookSource);
+    ~DocumentPhase();
+    DocumentPhase(const DocumentPhase&) = delete;
+    DocumentPhase& operator=(const DocumentPhase&) = delete;
+
+    // done comes once the last record is written and the book source closed.
+    void start(std::vector<Document> documents, int connections, UnmarkedPages unmarked, Done done);
+    // Ends every fetch; no record is written after it and done never comes.
+    void stop();
+
+private:
+    struct Slot {
+        Document document;
+        std::optional<Transfer::FetchId> fetch;
+        std::optional<FetchResult> result;
+    };
+
+    void launch();
+    void arrived(std::size_t index, FetchResult result);
+    void advance();
+    void writeRecord(const Document& document, const FetchResult& result);
+    bool writeLine(const std::string& text);
+
+    Transfer& m_transfer;
+    CycleObserver& m_observer;
+    ErrorPolicy& m_policy;
+    SerialActions& m_actions;
+    BookSource& m_bookSource;
+
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0;      // the next record to write
+    std::size_t m_launched = 0;  // the next document to fetch
+    std::size_t m_connections = 1;
+    UnmarkedPages m_unmarked = UnmarkedPages::Readable;
+    std::vector<BookRecord> m_records;
+    Done m_done;
+    bool m_stopped = false;
+};
+
+}  // namespace bm

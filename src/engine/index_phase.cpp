@@ -1,0 +1,132 @@
+#include "engine/index_phase.h"
+
+#include "engine/page_reading.h"
+#include "net/transfer_state_text.h"
+
+namespace bm {
+
+IndexPhase::IndexPhase(Transfer& transfer, CycleObserver& observer, ErrorPolicy& policy,
+                       SerialActions& actions)
+    : m_transfer(transfer), m_observer(observer), m_policy(policy), m_actions(actions) {}
+
+IndexPhase::~IndexPhase() {
+    stop();
+}
+
+void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
+                       Done done) {
+    m_today = today;
+    m_oldest = daysBefore(today, oldestArticleDays);
+    m_done = std::move(done);
+    for (Section& section : sections)
+        m_sections.push_back({std::move(section), {}, {}, false, false});
+    for (std::size_t index = 0; index < m_sections.size(); ++index) fetchIndex(index);
+    advance();
+}
+
+void IndexPhase::fetchIndex(std::size_t index) {
+    Pending& pending = m_sections[index];
+    std::string address;
+    // A site whose address cannot be had contributes no links.
+    if (!m_policy.run([&] { address = fillDate(pending.section.site.indexUrl, m_today); })) {
+        pending.settled = true;
+        return;
+    }
+    pending.fetch = m_transfer.start(
+        {address, {}, {}},
+        [this, index](FetchResult result) {
+            m_actions.run([this, index, result = std::move(result)]() mutable {
+                arrived(index, std::move(result));
+            });
+        },
+        [this, index](int state, const std::string& host) {
+            // The narration follows the site that is read next.
+            if (!m_stopped && index == m_next)
+                m_observer.statusChanged(transferStateText(state, host));
+        });
+}
+
+void IndexPhase::arrived(std::size_t index, FetchResult result) {
+    if (m_stopped) return;
+    Pending& pending = m_sections[index];
+    pending.fetch.reset();
+    pending.result = std::move(result);
+    pending.settled = true;
+    advance();
+}
+
+void IndexPhase::advance() {
+    bool changed = false;
+    while (!m_stopped && m_next < m_sections.size() && m_sections[m_next].settled) {
+        Pending& pending = m_sections[m_next];
+        if (!pending.dropped && pending.result) harvest(pending);
+        pending.result.reset();
+        ++m_next;
+        changed = true;
+    }
+    if (m_stopped) return;
+    if (changed) showSectionsLeft();
+    if (m_next == m_sections.size() && m_done) {
+        Done done = std::move(m_done);
+        m_done = nullptr;
+        done(std::move(m_documents));
+    }
+}
+
+void IndexPhase::harvest(Pending& pending) {
+    const FetchResult& result = *pending.result;
+    if (result.failure) {
+        m_policy.report(*result.failure);
+        return;
+    }
+    std::string mask;
+    if (!m_policy.run([&] { mask = fillDate(pending.section.site.newsMask, m_today); })) return;
+    IndexLinks index;
+    m_policy.run([&] {
+        index = readIndex(result.body, result.contentType, result.finalUrl, mask, m_oldest);
+    });
+    std::vector<std::string> added;
+    for (std::string& link : index.links) {
+        // Each address once per cycle: the first site to name it keeps it.
+        if (!m_seen.insert(link).second) continue;
+        added.push_back(link);
+        m_documents.push_back({std::move(link), pending.section.entry.name});
+    }
+    if (!added.empty()) m_observer.documentsAdded(added);
+}
+
+void IndexPhase::dropSection(int index) {
+    if (m_stopped || index < 0) return;
+    int left = -1;
+    for (std::size_t i = m_next; i < m_sections.size(); ++i) {
+        Pending& pending = m_sections[i];
+        if (pending.dropped || ++left != index) continue;
+        pending.dropped = true;
+        pending.settled = true;
+        pending.result.reset();
+        if (pending.fetch) m_transfer.cancel(*pending.fetch);
+        pending.fetch.reset();
+        const std::size_t next = m_next;
+        advance();
+        if (m_next == next && !m_stopped) showSectionsLeft();
+        return;
+    }
+}
+
+void IndexPhase::stop() {
+    m_stopped = true;
+    m_done = nullptr;
+    for (Pending& pending : m_sections) {
+        if (pending.fetch) m_transfer.cancel(*pending.fetch);
+        pending.fetch.reset();
+    }
+}
+
+void IndexPhase::showSectionsLeft() {
+    std::vector<QueueEntry> left;
+    for (std::size_t i = m_next; i < m_sections.size(); ++i)
+        if (!m_sections[i].dropped) left.push_back(m_sections[i].section.entry);
+    m_observer.sectionsChanged(left);
+}
+
+}  // namespace bm

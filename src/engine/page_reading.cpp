@@ -1,0 +1,52 @@
+#include "engine/page_reading.h"
+
+#include <chrono>
+
+#include "text/article_text.h"
+#include "text/charset.h"
+#include "text/feed_links.h"
+#include "text/html_document.h"
+#include "text/link_harvest.h"
+#include "text/page_text.h"
+
+namespace bm {
+
+ArticleText readArticle(std::string_view bytes, std::string_view contentType,
+                        UnmarkedPages unmarked) {
+    ArticleText article;
+    const std::string page = decodeToUtf8(bytes, contentType);
+    HtmlDocument document(page);
+    article.title = pageTitle(document);
+    article.language = pageLanguage(document);
+    if (hasTextMarkers(page)) {
+        try {
+            article.body = pageBody(page);
+        } catch (const Failure& failure) {
+            article.bodyFailure = failure;
+        }
+    } else if (unmarked == UnmarkedPages::Readable) {
+        article.body = articleText(document);
+    }
+    return article;
+}
+
+IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,
+                     std::string_view mask, const CivilDate& oldest) {
+    const std::string page = decodeToUtf8(bytes, contentType);
+    if (auto items = feedLinks(page, pageUrl, mask, oldest)) return {std::move(*items), false};
+    const std::string title = toLowerAscii(pageTitle(page).value_or(""));
+    if (title.find("404 not found") != std::string::npos) return {{}, true};
+    return {harvestLinks(page, pageUrl, mask), false};
+}
+
+CivilDate daysBefore(const CivilDate& date, int days) {
+    using namespace std::chrono;
+    const sys_days day = year_month_day{year{date.year}, month{static_cast<unsigned>(date.month)},
+                                        std::chrono::day{static_cast<unsigned>(date.day)}};
+    const year_month_day before{day - std::chrono::days{days}};
+    return {static_cast<int>(before.year()),
+            static_cast<int>(static_cast<unsigned>(before.month())),
+            static_cast<int>(static_cast<unsigned>(before.day()))};
+}
+
+}  // namespace bm

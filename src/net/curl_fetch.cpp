@@ -1,0 +1,286 @@
+#include "net/curl_fetch.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+
+#include "net/http_status.h"
+#include "text/ascii.h"
+
+#ifndef BM_VERSION_TEXT
+#define BM_VERSION_TEXT "0"
+#endif
+
+namespace bm {
+
+namespace {
+
+constexpr std::int64_t kMebibyte = 1024 * 1024;
+
+std::string sizeText(std::int64_t bytes) {
+    if (bytes > 0 && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+CurlFetch* self(void* pointer) {
+    return static_cast<CurlFetch*>(pointer);
+}
+
+// The value of a "Name: value" header line when its name is name.
+bool headerValue(std::string_view line, std::string_view name, std::string& value) {
+    if (line.size() <= name.size() || line[name.size()] != ':' ||
+        !ascii::startsWithIgnoringCase(line, name))
+        return false;
+    std::string_view rest = line.substr(name.size() + 1);
+    while (!rest.empty() && ascii::isBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && ascii::isBlank(rest.back())) rest.remove_suffix(1);
+    value.assign(rest);
+    return true;
+}
+
+// Registered on every handle with the ledger as its data: libcurl keeps the
+// hook with the connection, which may outlive the fetch that opened it.
+int onCloseSocket(void* ledger, curl_socket_t fd) {
+    try {
+        static_cast<SocketLedger*>(ledger)->closed(fd);
+    } catch (...) {
+        // The socket is closed below all the same.
+    }
+    return close(fd);
+}
+
+}  // namespace
+
+std::string hostOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
+                                CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return {};
+    std::string result;
+    char* part = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        result = part;
+        curl_free(part);
+    }
+    if (curl_url_get(handle.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+        result.append(":").append(part);
+        curl_free(part);
+    }
+    return result;
+}
+
+CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
+                     const AccessSetting& access, SocketLedger& ledger)
+    : m_ledger(ledger), m_maxBodyBytes(limits.maxBodyBytes) {
+    m_easy = curl_easy_init();
+    if (!m_easy) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
+    setOptions(request, limits, access);
+}
+
+CurlFetch::~CurlFetch() {
+    m_ledger.forget(&m_states);
+    curl_easy_cleanup(m_easy);
+    curl_slist_free_all(m_headers);
+}
+
+void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& limits,
+                           const AccessSetting& access) {
+    CURL* easy = m_easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brindlemark/" BM_VERSION_TEXT);
+
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTime.count()));
+    // Catches an announced length early; the write hook counts the rest.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (!limits.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, limits.caFile.c_str());
+    // Over TLS, wait for the first connection to tell whether it multiplexes
+    // (HTTP/2) rather than open one connection per fetch; plain HTTP is
+    // HTTP/1.1 here and would only lose time waiting.
+    if (ascii::startsWithIgnoringCase(request.url, "https:"))
+        curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+
+    if (!request.ifNoneMatch.empty())
+        m_headers = curl_slist_append(m_headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
+    if (!request.ifModifiedSince.empty())
+        m_headers =
+            curl_slist_append(m_headers, ("If-Modified-Since: " + request.ifModifiedSince).c_str());
+    if (m_headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
+
+    if (access.mode == Transfer::NamedProxy) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, access.proxyName.c_str());
+        // Every fetch means every fetch: no_proxy from the environment too.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    } else if (access.mode == Transfer::Direct) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+    // The default mode leaves the proxy unset: libcurl then follows the
+    // usual proxy environment variables.
+
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_ledger);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onPrereq);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    // The debug hook is libcurl's only word that the request went out.
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+}
+
+CurlFetch::StateNews CurlFetch::takeStates() {
+    StateNews news{m_states.take(), {}};
+    if (news.states.empty()) return news;
+    // After a redirect the current request is the one to the new address.
+    char* current = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &current) == CURLE_OK && current)
+        news.host = hostOf(current);
+    return news;
+}
+
+void CurlFetch::finish(CURLcode code) {
+    m_states.finished(code == CURLE_OK);
+}
+
+FetchResult CurlFetch::result(CURLcode code) {
+    FetchResult result;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        result.finalUrl = effective;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &result.status);
+    result.contentType = m_contentType;
+    result.etag = m_etag;
+    result.lastModified = m_lastModified;
+    if (code != CURLE_OK)
+        result.failure = transportFailure(code);
+    else if (result.status >= 400)
+        result.failure = Failure(result.status, httpFailureText(result.status, m_reason));
+    else
+        result.body = std::move(m_body);
+    return result;
+}
+
+Failure CurlFetch::transportFailure(CURLcode code) const {
+    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && m_bodyTooLarge)) {
+        return Failure(CURLE_FILESIZE_EXCEEDED,
+                       std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
+                           ": the document is larger than " + sizeText(m_maxBodyBytes) + ".");
+    }
+    std::string description = curl_easy_strerror(code);
+    std::string detail = m_errorBuffer;
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+    // libcurl's detail often ends with the general text already.
+    if (detail.find(description) != std::string::npos)
+        description = detail;
+    else if (!detail.empty())
+        description += ": " + detail;
+    return Failure(code, description);
+}
+
+// libcurl's hooks. Nothing may throw through libcurl, so each one catches
+// and turns a failure into libcurl's own way of aborting.
+
+int CurlFetch::onResolverStart(void*, void*, void* pointer) {
+    try {
+        self(pointer)->m_states.resolverStarted();
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
+    // Close-on-exec, so programs this one starts do not inherit connections.
+    const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0) return CURL_SOCKET_BAD;
+    try {
+        CurlFetch* fetch = self(pointer);
+        fetch->m_ledger.opened(fd, &fetch->m_states);
+        fetch->m_states.socketOpened();
+    } catch (...) {
+        close(fd);
+        return CURL_SOCKET_BAD;
+    }
+    return fd;
+}
+
+int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
+    try {
+        CurlFetch* fetch = self(pointer);
+        const std::optional<bool> fresh = fetch->m_ledger.requestOn(localPort, &fetch->m_states);
+        fetch->m_states.requestStarting(
+            fresh.value_or(fetch->m_states.last() == Transfer::Connecting));
+        return CURL_PREREQFUNC_OK;
+    } catch (...) {
+        return CURL_PREREQFUNC_ABORT;
+    }
+}
+
+int CurlFetch::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) {
+    try {
+        if (type == CURLINFO_HEADER_OUT) self(pointer)->m_states.requestSent();
+    } catch (...) {
+        // A lost state is no reason to fail the fetch.
+    }
+    return 0;
+}
+
+size_t CurlFetch::onHeader(char* data, size_t size, size_t count, void* pointer) {
+    CurlFetch* fetch = self(pointer);
+    const std::string_view line(data, size * count);
+    try {
+        fetch->m_states.responseStarted();
+        // Every response of a redirect chain (or a proxy's tunnel answer)
+        // starts with a status line; the last one is the document's.
+        if (line.starts_with("HTTP/")) {
+            fetch->m_reason = reasonPhraseOf(line);
+            fetch->m_contentType.clear();
+            fetch->m_etag.clear();
+            fetch->m_lastModified.clear();
+        } else if (!headerValue(line, "Content-Type", fetch->m_contentType) &&
+                   !headerValue(line, "ETag", fetch->m_etag)) {
+            headerValue(line, "Last-Modified", fetch->m_lastModified);
+        }
+    } catch (...) {
+        return 0;
+    }
+    return line.size();
+}
+
+size_t CurlFetch::onWrite(char* data, size_t size, size_t count, void* pointer) {
+    CurlFetch* fetch = self(pointer);
+    const size_t bytes = size * count;
+    // Counted here, as decoded, because libcurl's own limit sees neither a
+    // chunked nor a compressed body.
+    if (static_cast<std::int64_t>(fetch->m_body.size() + bytes) > fetch->m_maxBodyBytes) {
+        fetch->m_bodyTooLarge = true;
+        return 0;
+    }
+    try {
+        fetch->m_body.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}
+
+}  // namespace bm

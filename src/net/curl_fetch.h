@@ -1,0 +1,88 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "net/socket_ledger.h"
+#include "net/transfer.h"
+#include "net/transfer_states.h"
+
+namespace bm {
+
+// The limits every fetch runs under.
+struct TransferLimits {
+    std::chrono::milliseconds connectTimeout{30'000};
+    // A fetch moving less than one byte a second for this long fails.
+    std::chrono::seconds stallTime{60};
+    // A body (as decoded) larger than this fails.
+    std::int64_t maxBodyBytes = std::int64_t{64} * 1024 * 1024;
+    long maxRedirects = 10;
+    // The certificates to trust; empty: the system's trust store.
+    std::string caFile;
+};
+
+// How fetches reach the web.
+struct AccessSetting {
+    int mode = Transfer::DefaultAccess;
+    std::string proxyName;
+};
+
+// One fetch: a libcurl easy handle with its hooks and what they gather. The
+// owner adds the handle to its multi handle and removes it before the fetch
+// goes.
+class CurlFetch {
+public:
+    // Throws Failure when the handle cannot be made.
+    CurlFetch(const FetchRequest& request, const TransferLimits& limits,
+              const AccessSetting& access, SocketLedger& ledger);
+    ~CurlFetch();
+    CurlFetch(const CurlFetch&) = delete;
+    CurlFetch& operator=(const CurlFetch&) = delete;
+
+    CURL* easy() const { return m_easy; }
+
+    // The states queued so far, and the host of the current request.
+    struct StateNews {
+        std::vector<int> states;
+        std::string host;
+    };
+    StateNews takeStates();
+    // Marks the end: Complete or Error joins the queued states.
+    void finish(CURLcode code);
+    // What the fetch gave, once it has ended with code.
+    FetchResult result(CURLcode code);
+
+private:
+    void setOptions(const FetchRequest& request, const TransferLimits& limits,
+                    const AccessSetting& access);
+    Failure transportFailure(CURLcode code) const;
+
+    static int onResolverStart(void*, void*, void* self);
+    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int onPrereq(void* self, char*, char*, int, int localPort);
+    static int onDebug(CURL*, curl_infotype type, char*, size_t, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onWrite(char* data, size_t size, size_t count, void* self);
+
+    CURL* m_easy = nullptr;
+    curl_slist* m_headers = nullptr;
+    SocketLedger& m_ledger;
+    FetchStates m_states;
+    std::int64_t m_maxBodyBytes;
+
+    std::string m_body;
+    std::string m_reason;
+    std::string m_contentType;
+    std::string m_etag;
+    std::string m_lastModified;
+    bool m_bodyTooLarge = false;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// The host of an address, with ":port" when the address names a port.
+std::string hostOf(const std::string& url);
+
+}  // namespace bm

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bm {
+
+inline constexpr const char* kHarvestSettingsFileName = "brindlemark.ini";
+
+// What a page without text markers gives the book.
+enum class UnmarkedPages { Readable, TitleOnly };
+
+// A whole-number setting and the values it takes.
+struct NumberSetting {
+    const char* key;
+    int defaultValue;
+    int minimum;
+    int maximum;
+};
+
+inline constexpr NumberSetting kConnectionsSetting{"Connections", 8, 1, 32};
+inline constexpr NumberSetting kBuildAttemptsSetting{"BuildAttempts", 5, 1, 1000};
+inline constexpr NumberSetting kOldestArticleDaysSetting{"OldestArticleDays", 2, 0, 3650};
+inline constexpr NumberSetting kStallSecondsSetting{"StallSeconds", 60, 1, 3600};
+inline constexpr NumberSetting kHistoryDaysSetting{"HistoryDays", 30, 1, 3650};
+
+// The settings options.dat does not hold, from section [Harvest] of
+// brindlemark.ini in the data folder.
+struct HarvestSettings {
+    // Fetches at once, and connections to one host.
+    int connections = kConnectionsSetting.defaultValue;
+    // Attempts of the converter in an unattended run.
+    int buildAttempts = kBuildAttemptsSetting.defaultValue;
+    UnmarkedPages unmarkedPages = UnmarkedPages::Readable;
+    // Feed items older than this many days are left out.
+    int oldestArticleDays = kOldestArticleDaysSetting.defaultValue;
+    // A fetch that moves nothing for this long fails.
+    int stallSeconds = kStallSecondsSetting.defaultValue;
+    // Certificates to trust instead of the system's; empty: the system's.
+    std::string caFile;
+    // Articles delivered in a book are left out of later books.
+    bool history = true;
+    int historyDays = kHistoryDaysSetting.defaultValue;
+
+    friend bool operator==(const HarvestSettings&, const HarvestSettings&) = default;
+};
+
+struct HarvestSettingsLoad {
+    HarvestSettings settings;
+    // One sentence per value that could not be taken (its default is used).
+    std::vector<std::string> problems;
+};
+
+// A missing file or key gives the default; so does a bad value, which is
+// named in problems. Never throws.
+HarvestSettingsLoad loadHarvestSettings(const std::string& path);
+
+// Writes every setting into [Harvest] of the file at path, whole or not at
+// all; keys and sections this version does not know stay as they are.
+// Throws Failure kFileIo when the file cannot be written.
+void saveHarvestSettings(const HarvestSettings& settings, const std::string& path);
+
+}  // namespace bm

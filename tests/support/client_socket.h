@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bm::test {
+
+// One accepted connection of a test server. Every wait also watches the server's
+// stop signal, so no connection can keep the server from shutting down.
+class ClientSocket {
+public:
+    enum class HeadResult { Complete, NotHttp, Closed };
+
+    // Takes ownership of fd (made non-blocking); stopFd becomes readable on stop.
+    ClientSocket(int fd, int stopFd);
+    ~ClientSocket();
+    ClientSocket(const ClientSocket&) = delete;
+    ClientSocket& operator=(const ClientSocket&) = delete;
+
+    // Reads up to the blank line ending a request head into head. Bytes after it stay
+    // buffered for the next call, so pipelined and keep-alive requests both work.
+    HeadResult readRequestHead(std::string& head);
+    // False once the peer is gone or the server stops.
+    bool send(std::string_view data);
+    // Returns when the peer closes or the server stops; whatever arrives is dropped.
+    void waitForCloseOrStop();
+    // Closes with SO_LINGER {1, 0}, so the peer gets a TCP reset instead of a FIN.
+    void resetAndClose();
+
+private:
+    // Waits for events on the socket; false when the stop signal came first.
+    bool waitFor(short events);
+    bool looksLikeHttp() const;
+
+    int m_fd;
+    int m_stopFd;
+    std::string m_buffer;
+};
+
+// A socket listening on 127.0.0.1 and a free port, which it stores in port.
+int listenOnLoopback(int& port);
+// A loopback port nothing listens on (bound once, then released).
+int unusedLoopbackPort();
+
+}  // namespace bm::test

@@ -1,0 +1,67 @@
+#include "support/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace bm::test {
+
+LoopbackServer::LoopbackServer() {
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("cannot bind a loopback port");
+}
+
+LoopbackServer::~LoopbackServer() {
+    stop();
+}
+
+void LoopbackServer::start() {
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() is a no-op until the server runs, so wait for that (bounded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!m_server.is_running()) throw std::runtime_error("loopback server did not start");
+}
+
+void LoopbackServer::stop() {
+    if (!m_thread.joinable()) return;
+    m_server.stop();
+    m_thread.join();
+}
+
+std::string LoopbackServer::hostPort() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://" + hostPort() + path;
+}
+
+int listeningSocket(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("cannot listen on a loopback port");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+int unusedPort() {
+    int port = -1;
+    close(listeningSocket(port));
+    return port;
+}
+
+}  // namespace bm::test
