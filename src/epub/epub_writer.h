@@ -18,23 +18,27 @@ struct EpubArticle {
 };
 
 struct EpubBook {
-    std::string title;                // the dated book title
-    CivilDate date;                   // the cycle's date
-    std::string language = "en";      // a language tag
-    std::string description;          // "Created on MM-DD-YYYY"
-    std::vector<std::string> sites;   // the sites read, in reading order
+    std::string title;                  // the dated book title
+    CivilDate date;                     // the cycle's date
+    std::string language = "en";        // a language tag
+    std::string description;            // "Created on MM-DD-YYYY"
+    std::vector<std::string> sites;     // the sites read, in reading order
     std::vector<EpubArticle> articles;  // in reading order
 };
 
 // The body of article `index` (in the book's plain-text form: "\r\r" between
 // paragraphs, "\r" a line break; "\n" from a page's source counts as a
-// blank). Asked once per article, in order.
+// blank). Asked exactly once per article, in order, while the file is being
+// written, so a source may read its articles one after another from a file.
 using EpubBodySource = std::function<std::string(std::size_t index)>;
 
 // Writes book as an EPUB 3 file (with an NCX too) at path: whole or not at
-// all, through a temporary file beside it that is renamed into place. Throws
-// Failure (failure::kFileIo) saying why when it cannot; path is then as it
-// was before.
+// all, through a temporary file beside it that is renamed into place. Only
+// one article's text is held at a time. Text is repaired where it is not
+// valid UTF-8 or holds characters XML forbids; a title with nothing to show
+// reads "Untitled"; a language that is no well-formed tag becomes "en".
+// Throws Failure (failure::kFileIo) saying why, and naming path, when it
+// cannot, also when body throws; path is then as it was before.
 void writeEpub(const std::string& path, const EpubBook& book, const EpubBodySource& body);
 
 }  // namespace bm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bm::test {
 
@@ -16,6 +17,8 @@ public:
     const std::string& path() const { return m_path; }
     // path() + "/" + name
     std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> names() const;
 
 private:
     std::string m_path;

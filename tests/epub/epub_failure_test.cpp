@@ -1,0 +1,99 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "epub/epub_writer.h"
+#include "sample_books.h"
+#include "support/temp_folder.h"
+#include "text/failure.h"
+
+namespace bm::test {
+namespace {
+
+// Writes the book and returns the Failure it must throw.
+Failure failureOf(const std::string& path, const EpubBodySource& body) {
+    const SampleBook sample = ordinaryBook();
+    try {
+        writeEpub(path, sample.book, body);
+    } catch (const Failure& failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no failure writing " << path;
+    return Failure(0, "");
+}
+
+class EpubFailureTest : public ::testing::Test {
+protected:
+    TempFolder m_folder;
+    SampleBook m_sample = ordinaryBook();
+};
+
+TEST_F(EpubFailureTest, FolderThatCannotHoldFilesFailsNamingTheBook) {
+    writeFile(m_folder.file("plain"), "a file, not a folder");
+    for (const std::string& path :
+         {m_folder.file("plain/book.epub"), m_folder.file("missing/book.epub")}) {
+        const Failure failure = failureOf(path, m_sample.bodySource());
+        EXPECT_EQ(failure.number(), failure::kFileIo);
+        EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
+    }
+    EXPECT_EQ(m_folder.names(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(EpubFailureTest, BodyThatThrowsLeavesTheOldBookAndNoTemporaryFile) {
+    const std::string path = m_folder.file("book.epub");
+    writeFile(path, "yesterday's book");
+    std::vector<std::size_t> asked;
+    const Failure failure = failureOf(path, [&](std::size_t index) -> std::string {
+        asked.push_back(index);
+        if (index == 1) throw std::runtime_error("the book source is cut short");
+        return "Text.";
+    });
+    EXPECT_EQ(failure.number(), failure::kFileIo);
+    EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
+    EXPECT_NE(failure.description().find("the book source is cut short"), std::string::npos)
+        << failure.description();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));  // nothing asked after the failure
+    EXPECT_EQ(readFile(path), "yesterday's book");
+    EXPECT_EQ(m_folder.names(), std::vector<std::string>{"book.epub"});
+}
+
+TEST_F(EpubFailureTest, ProgramFailureFromTheBodyBecomesAWriteFailure) {
+    const std::string path = m_folder.file("book.epub");
+    const Failure failure = failureOf(path, [](std::size_t) -> std::string {
+        throw Failure(failure::kFileNotFound, "temp.dat is gone");
+    });
+    EXPECT_EQ(failure.number(), failure::kFileIo);
+    EXPECT_NE(failure.description().find("temp.dat is gone"), std::string::npos);
+    EXPECT_TRUE(m_folder.names().empty());
+}
+
+TEST_F(EpubFailureTest, PathThatIsAFolderFailsAtTheRenameAndCleansUp) {
+    const std::string path = m_folder.file("book.epub");
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    const Failure failure = failureOf(path, m_sample.bodySource());
+    EXPECT_EQ(failure.number(), failure::kFileIo);
+    EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
+    EXPECT_EQ(m_folder.names(), std::vector<std::string>{"book.epub"});
+}
+
+TEST_F(EpubFailureTest, ReplacedBookKeepsItsModeAndNewBookIsReadable) {
+    const std::string replaced = m_folder.file("replaced.epub");
+    writeFile(replaced, "old");
+    ASSERT_EQ(::chmod(replaced.c_str(), 0640), 0);
+    writeEpub(replaced, m_sample.book, m_sample.bodySource());
+    writeEpub(m_folder.file("new.epub"), m_sample.book, m_sample.bodySource());
+    struct stat st {};
+    ASSERT_EQ(::stat(replaced.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat(m_folder.file("new.epub").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(readFile(replaced).substr(0, 2), "PK");
+    EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"new.epub", "replaced.epub"}));
+}
+
+}  // namespace
+}  // namespace bm::test

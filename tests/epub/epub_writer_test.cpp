@@ -1,3 +1,0 @@
-#include "epub/epub_writer.h"
-
-#include <gtest/gtest.h>
