@@ -1,10 +1,19 @@
 // Throughput of the page text procedures on index pages and articles of
 // realistic shape, at a base size and at eight times that size, so the time
-// can be seen to grow linearly.
+// can be seen to grow linearly; and of link harvesting over the real pages
+// of the corpus.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "text/charset.h"
+#include "text/feed_links.h"
+#include "text/html_document.h"
 #include "text/link_harvest.h"
 #include "text/page_text.h"
 
@@ -90,5 +99,85 @@ void titleOfPage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(titleOfPage)->Unit(benchmark::kMillisecond);
+
+// Every <dir>/*/page.html of the corpus, in name order.
+const std::vector<std::string>& corpusPages() {
+    static const std::vector<std::string> pages = [] {
+        std::vector<std::filesystem::path> paths;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(BM_CORPUS_DIR, error)) {
+            const auto path = entry.path() / "page.html";
+            if (std::filesystem::is_regular_file(path)) paths.push_back(path);
+        }
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> texts;
+        for (const auto& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            texts.push_back(bytes.str());
+        }
+        return texts;
+    }();
+    return pages;
+}
+
+std::int64_t corpusBytes() {
+    std::int64_t bytes = 0;
+    for (const auto& page : corpusPages()) bytes += static_cast<std::int64_t>(page.size());
+    return bytes;
+}
+
+// The parse alone, the floor under everything that reads a page.
+void parseCorpus(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& page : corpusPages()) {
+            const bm::HtmlDocument document(page);
+            benchmark::DoNotOptimize(document.root());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+BENCHMARK(parseCorpus)->Unit(benchmark::kMillisecond);
+
+// Parse and harvest, every link kept: the heaviest case.
+void harvestCorpus(benchmark::State& state) {
+    if (corpusPages().empty()) {
+        state.SkipWithError("no corpus pages in " BM_CORPUS_DIR);
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto& page : corpusPages()) {
+            auto links = bm::harvestLinks(page, "https://corpus.example/page/index.html", "");
+            benchmark::DoNotOptimize(links);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+BENCHMARK(harvestCorpus)->Unit(benchmark::kMillisecond);
+
+// What an index page costs the program: decoded, asked whether it is a
+// feed, its links harvested and its title read.
+void readCorpusIndexPages(benchmark::State& state) {
+    if (corpusPages().empty()) {
+        state.SkipWithError("no corpus pages in " BM_CORPUS_DIR);
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto& bytes : corpusPages()) {
+            const std::string page = bm::decodeToUtf8(bytes, "text/html");
+            auto feed = bm::feedLinks(page, "https://corpus.example/page/index.html", "",
+                                      bm::CivilDate{2004, 3, 5});
+            auto links = bm::harvestLinks(page, "https://corpus.example/page/index.html",
+                                          "https://corpus.example/");
+            auto title = bm::pageTitle(page);
+            benchmark::DoNotOptimize(feed);
+            benchmark::DoNotOptimize(links);
+            benchmark::DoNotOptimize(title);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+BENCHMARK(readCorpusIndexPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,13 +10,28 @@
 namespace bm {
 
 // When utf8Page is an RSS 2.0, RSS 1.0 (RDF) or Atom feed: the links of its
-// items, in feed order, resolved against pageUrl (http and https only, the
-// fragment dropped, each address once), that begin with mask as
-// harvestLinks compares it (empty or "discard" takes all). Items dated
-// before oldest are left out; items without a date are kept. Nothing when
-// the page is no feed. Never throws on any page content.
+// items, in feed order, resolved against pageUrl (and Atom's xml:base),
+// http and https only, the fragment dropped, each address once, that begin
+// with mask as harvestLinks compares it (empty or "discard" takes all).
+//   RSS 2.0: <item><link>, else a <guid> that is a permalink (isPermaLink
+//   "true", or left out and the guid an absolute http address).
+//   RSS 1.0: <item><link>, else its rdf:about.
+//   Atom: <entry><link href> whose rel is "alternate" or left out.
+// Items dated before oldest are left out; items without a date, or with one
+// that cannot be read, are kept. An item's date is its calendar date in UTC
+// (RSS <pubDate>, else <dc:date>; Atom <published>, else <updated>).
+// A page is a feed by its root element, whatever it was served as; HTML and
+// anything else give nothing. The feed is read by libxml2's XML parser
+// without network, DTD loading or entity expansion. Never throws on any page
+// content.
 std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
-                                                  std::string_view pageUrl,
-                                                  std::string_view mask, const CivilDate& oldest);
+                                                  std::string_view pageUrl, std::string_view mask,
+                                                  const CivilDate& oldest);
+
+// A feed's date as a calendar date in UTC: RFC 822 as RSS writes it (the
+// weekday and seconds optional, two-digit years, zone names or offsets, a
+// full month name), or RFC 3339 / W3C date-time (a year alone, a month, a
+// day, a time with a zone; without a zone UTC). Nothing for other text.
+std::optional<CivilDate> parseFeedDate(std::string_view text);
 
 }  // namespace bm

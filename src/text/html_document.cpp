@@ -1,9 +1,15 @@
 #include "text/html_document.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
+
+#include "text/charset.h"
 
 namespace bm {
 
@@ -13,18 +19,130 @@ const char* asChars(const xmlChar* text) {
     return reinterpret_cast<const char*>(text);
 }
 
+// Chrome's parser nests no deeper than this and makes deeper elements
+// siblings; doing the same keeps every walk over the tree, recursive ones
+// included, within a known depth.
+constexpr int kMaxDepth = 512;
+
+// Moves element's children to follow it as its siblings.
+void liftChildren(xmlNode* element) {
+    xmlNode* first = element->children;
+    xmlNode* last = element->last;
+    for (xmlNode* child = first; child; child = child->next) child->parent = element->parent;
+    last->next = element->next;
+    if (element->next) {
+        element->next->prev = last;
+    } else if (element->parent) {
+        element->parent->last = last;
+    }
+    element->next = first;
+    first->prev = element;
+    element->children = nullptr;
+    element->last = nullptr;
+}
+
+bool hasElementChild(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) return true;
+    }
+    return false;
+}
+
+// Elements at the deepest level keep a text of their own (a title, a link's
+// words) but no elements. Each node is lifted at most once, and looked at
+// once more after, so this is linear in the tree.
+void limitDepth(xmlNode* root) {
+    int depth = 1;
+    for (xmlNode* node = root; node;) {
+        if (depth >= kMaxDepth && node->type == XML_ELEMENT_NODE && hasElementChild(node))
+            liftChildren(node);
+        if (node->children && depth < kMaxDepth) {
+            node = node->children;
+            ++depth;
+            continue;
+        }
+        while (node != root && !node->next) {
+            node = node->parent;
+            --depth;
+        }
+        node = node == root ? nullptr : node->next;
+    }
+}
+
+// The page as the parser must get it. libxml2 takes a NUL for the end of
+// the page and drops all after it, and it passes invalid UTF-8 on into the
+// tree; a browser reads on, with U+FFFD in their place. Most pages need no
+// copy.
+std::string_view parserReady(std::string_view page, std::string& copy) {
+    const bool hasNul = page.find('\0') != std::string_view::npos;
+    if (!hasNul && isValidUtf8(page)) return page;
+    copy = validUtf8(page);
+    if (hasNul) {
+        std::string withoutNuls;
+        withoutNuls.reserve(copy.size() + 16);
+        for (const char c : copy) {
+            if (c == '\0') {
+                withoutNuls += "\xEF\xBF\xBD";
+            } else {
+                withoutNuls += c;
+            }
+        }
+        copy = std::move(withoutNuls);
+    }
+    return copy;
+}
+
+// One parse of the page by libxml2's HTML parser with the given element
+// callbacks; what else it does is up to parser->sax. Returns the tree, if
+// the callbacks build one.
+xmlDoc* parse(htmlParserCtxtPtr parser, std::string_view utf8Page) {
+    std::string copy;
+    const std::string_view page = parserReady(utf8Page, copy);
+    // libxml2 counts in int; a page past that is no page anyone reads.
+    const int size =
+        page.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(page.size());
+    // NONET: nothing a page says makes the parser fetch; the errors of a
+    // recovering parse are no one's business.
+    // The bytes were decoded before (charset.h), so a page converted from
+    // windows-1252 may still say <meta charset="iso-8859-1">. Naming UTF-8
+    // here installs the decoder up front, and libxml2 2.9 switches only when
+    // it has none; IGNORE_ENC makes the parser skip the meta hint outright,
+    // so no version decodes the page twice.
+    // HUGE: without it libxml2 stops the whole parse at a text of 10 MB or
+    // at 256 open elements, which old pages full of unclosed <font> reach;
+    // the depth is bounded below instead.
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NONET | HTML_PARSE_COMPACT | HTML_PARSE_IGNORE_ENC |
+                        XML_PARSE_HUGE;
+    return htmlCtxtReadMemory(parser, page.data(), size, nullptr, "UTF-8", options);
+}
+
+// The parser's own tree building, noting the deepest nesting on the way so
+// that only the rare deep page is walked to be flattened. libxml2 drops a
+// prefix from a tag name ("o:p" becomes "p"); a browser keeps the whole
+// name, so an "a0:a" is no anchor, and neither is it here.
+void startElementNotingDepth(void* context, const xmlChar* name, const xmlChar** attributes) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    xmlSAX2StartElement(context, name, attributes);
+    if (name && std::strchr(asChars(name), ':') && parser->node) xmlNodeSetName(parser->node, name);
+    int& deepest = *static_cast<int*>(parser->_private);
+    deepest = std::max(deepest, parser->nodeNr);
+}
+
+struct ParserFree {
+    void operator()(htmlParserCtxtPtr parser) const { htmlFreeParserCtxt(parser); }
+};
+
 }  // namespace
 
 HtmlDocument::HtmlDocument(std::string_view utf8Page) {
-    // libxml2 counts in int; a page past that is no page anyone reads.
-    const int size = utf8Page.size() > static_cast<std::size_t>(INT_MAX)
-                         ? INT_MAX
-                         : static_cast<int>(utf8Page.size());
-    // NONET: nothing a page says makes the parser fetch; the errors of a
-    // recovering parse are no one's business.
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NONET | HTML_PARSE_COMPACT;
-    m_doc = htmlReadMemory(utf8Page.data(), size, nullptr, "UTF-8", options);
+    const std::unique_ptr<htmlParserCtxt, ParserFree> parser(htmlNewParserCtxt());
+    if (!parser || !parser->sax) return;
+    int deepest = 0;
+    parser->_private = &deepest;
+    parser->sax->startElement = startElementNotingDepth;
+    m_doc = parse(parser.get(), utf8Page);
+    if (deepest > kMaxDepth) limitDepth(root());
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -52,6 +170,66 @@ std::string attributeValue(const xmlNode* node, const char* name) {
 bool hasAttribute(const xmlNode* node, const char* name) {
     if (!node || node->type != XML_ELEMENT_NODE) return false;
     return xmlHasNsProp(node, reinterpret_cast<const xmlChar*>(name), nullptr) != nullptr;
+}
+
+xmlNode* nextElement(const xmlNode* node, const xmlNode* scope, bool intoChildren) {
+    const xmlNode* at = node;
+    bool descend = intoChildren;
+    while (at) {
+        const xmlNode* step = descend && at->type == XML_ELEMENT_NODE ? at->children : nullptr;
+        if (!step) {
+            while (at && at != scope && !at->next) at = at->parent;
+            if (!at || at == scope) return nullptr;
+            step = at->next;
+        }
+        if (step->type == XML_ELEMENT_NODE) return const_cast<xmlNode*>(step);
+        // Text, comments and the like hold no elements in an HTML tree.
+        at = step;
+        descend = false;
+    }
+    return nullptr;
+}
+
+std::string textContent(const xmlNode* node) {
+    if (!node) return {};
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? asChars(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+namespace {
+
+struct ElementScan {
+    const ElementStart& onStart;
+    const std::function<void()>& onEnd;
+};
+
+void scanStart(void* context, const xmlChar* name, const xmlChar** attributes) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    const auto& scan = *static_cast<const ElementScan*>(parser->_private);
+    scan.onStart(name ? asChars(name) : "", reinterpret_cast<const char* const*>(attributes),
+                 parser->nameNr);
+}
+
+void scanEnd(void* context, const xmlChar*) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    static_cast<const ElementScan*>(parser->_private)->onEnd();
+}
+
+}  // namespace
+
+void scanHtmlElements(std::string_view utf8Page, const ElementStart& onStart,
+                      const std::function<void()>& onEnd) {
+    const std::unique_ptr<htmlParserCtxt, ParserFree> parser(htmlNewParserCtxt());
+    if (!parser || !parser->sax) return;
+    const ElementScan scan{onStart, onEnd};
+    parser->_private = const_cast<ElementScan*>(&scan);
+    // Only the element events: no document, no text, no tree.
+    *parser->sax = htmlSAXHandler{};
+    parser->sax->startElement = scanStart;
+    parser->sax->endElement = scanEnd;
+    if (xmlDoc* none = parse(parser.get(), utf8Page)) xmlFreeDoc(none);
 }
 
 }  // namespace bm

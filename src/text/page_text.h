@@ -9,13 +9,16 @@ namespace bm {
 class HtmlDocument;
 
 // The first <title> element's text as a browser shows it: character
-// references decoded, blanks collapsed, trimmed. Nothing when the page has
+// references decoded, blanks (space, tab, line breaks, form feed) collapsed
+// to one space, trimmed. A title inside <svg>, <math> or <template> is not
+// the page's; tags inside the title are dropped. Nothing when the page has
 // no <title> element (an empty one gives an empty text).
 std::optional<std::string> pageTitle(std::string_view utf8Page);
 std::optional<std::string> pageTitle(const HtmlDocument& document);
 
-// The language the page names for itself: the lang of its <html> element
-// (else its xml:lang, else a Content-Language meta), trimmed; empty when it
+// The language the page names for itself: the lang of its <html> element,
+// else its xml:lang, else the first language of a <meta http-equiv=
+// "Content-Language">, trimmed; a blank value counts as none. Empty when it
 // names none.
 std::string pageLanguage(const HtmlDocument& document);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/html_document.h"
+
 namespace bm {
 namespace {
 
@@ -13,9 +15,13 @@ using namespace std::string_literals;
 
 constexpr std::string_view kIndex = "http://news.example/d/index.html";
 
+// Harvests both ways, from the page's bytes and from its parsed tree: the
+// two must always agree.
 Links harvest(std::string_view page, std::string_view mask = "discard",
               std::string_view pageUrl = kIndex) {
-    return harvestLinks(page, pageUrl, mask);
+    Links links = harvestLinks(page, pageUrl, mask);
+    EXPECT_EQ(harvestLinks(HtmlDocument(page), pageUrl, mask), links) << "from the tree";
+    return links;
 }
 
 const std::string kThreeAnchors =
@@ -45,11 +51,12 @@ TEST(HarvestLinks, MaskIgnoresLetterCase) {
     EXPECT_EQ(harvest(kThreeAnchors, "http://news.example/news/a.html.more"), Links{});
 }
 
-TEST(HarvestLinks, KeepsDuplicatesInPageOrder) {
+TEST(HarvestLinks, EachAddressOnceWhereItFirstStands) {
     const std::string page =
-        "<a href=\"a.html\">1</a><a href=\"z.html\">2</a><a href=\"a.html\">3</a>";
-    EXPECT_EQ(harvest(page), (Links{"http://news.example/d/a.html", "http://news.example/d/z.html",
-                                    "http://news.example/d/a.html"}));
+        "<a href=\"a.html\">1</a><a href=\"z.html\">2</a><a href=\"a.html\">3</a>"
+        "<a href=\"a.html#later\">4</a><a href=\"http://news.example/d/z.html\">5</a>";
+    EXPECT_EQ(harvest(page),
+              (Links{"http://news.example/d/a.html", "http://news.example/d/z.html"}));
 }
 
 TEST(HarvestLinks, ResolvesAgainstThePageAddressLikeABrowser) {
@@ -68,13 +75,23 @@ TEST(HarvestLinks, ResolvesAgainstThePageAddressLikeABrowser) {
         {"http://h/d/i.html", "//host/x", "http://host/x"},
         {"https://h/d/i.html", "//host/x", "https://host/x"},
         {"http://h/d/i.html", "?q", "http://h/d/i.html?q"},
-        {"http://h/d/i.html?old", "#f", "http://h/d/i.html?old#f"},
+        {"http://h/d/i.html?old", "#f", "http://h/d/i.html?old"},
+        {"http://h/d/i.html", "x.html#part", "http://h/d/x.html"},
         {"http://h/d/i.html", "", "http://h/d/i.html"},
         {"http://h/d/i.html#top", "", "http://h/d/i.html"},
         {"http://h/d/i.html", "https://s/x", "https://s/x"},
         {"http://h/d/i.html", "HTTP://s/x", "http://s/x"},
         {"http://h/d/i.html", "News/Story.html", "http://h/d/News/Story.html"},
-        {"http://h/d/i.html", "a b.html", "http://h/d/a%20b.html"},
+        {"http://h/d/i.html", "a b.html?q=x y", "http://h/d/a%20b.html?q=x%20y"},
+        {"http://h/d/i.html", "caf\xC3\xA9?q=\xC3\xA9", "http://h/d/caf%C3%A9?q=%C3%A9"},
+        {"http://h/d/i.html", "\\news\\a.html", "http://h/news/a.html"},
+        {"http://h/d/i.html", "a&quot;b&lt;c&gt;.html?t='x'",
+         "http://h/d/a%22b%3Cc%3E.html?t=%27x%27"},
+        {"http://h/d/i.html", "x?", "http://h/d/x?"},
+        {"http://h/d/i.html", "?#f", "http://h/d/i.html?"},
+        {"http://h/d/i.html", "x/./y/../z", "http://h/d/x/z"},
+        {"http://h/d/i.html", "../../../x", "http://h/x"},
+        {"http://h/d/i.html", "HTTP://Other.Example:8080/X", "http://Other.Example:8080/X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.base) + " + " + std::string(c.href));
@@ -89,11 +106,14 @@ TEST(HarvestLinks, DropsAddressesThatAreNotHttpOrHttps) {
         "<a href=\"mailto:desk@news.example\">"
         "<a href=\"ftp://files.example/x\">"
         "<a href=\"file:///etc/passwd\">"
+        "<a href=\"data:text/html,x\">"
         "<a href=\"ok.html\">";
     EXPECT_EQ(harvest(page), Links{"http://news.example/d/ok.html"});
 }
 
-TEST(HarvestLinks, ReadsTheValueRightAfterTheOpener) {
+// Every way of writing an anchor a browser accepts, and the places where
+// what looks like one is none.
+TEST(HarvestLinks, ReadsAnchorsAsABrowserDoes) {
     struct Case {
         std::string_view page;
         Links expected;
@@ -102,18 +122,32 @@ TEST(HarvestLinks, ReadsTheValueRightAfterTheOpener) {
         {"<A HREF=\"up.html\">", {"http://news.example/d/up.html"}},
         {"<a HrEf='single.html'>", {"http://news.example/d/single.html"}},
         {"<a href=bare.html>x</a>", {"http://news.example/d/bare.html"}},
-        {"<a href=bare.html title=\"k\">", {"http://news.example/d/bare.html"}},
-        {"<a href=atend.html", {"http://news.example/d/atend.html"}},
+        {"<a class=\"x\" id=y href=\"after.html\">", {"http://news.example/d/after.html"}},
+        {"<a\nhref = \"blanks.html\"\n>", {"http://news.example/d/blanks.html"}},
+        {"<a title=\"a > b\" href=\"gt.html\">", {"http://news.example/d/gt.html"}},
         {"<a href=\"  spaced.html \t\">", {"http://news.example/d/spaced.html"}},
-        {"<a href= \"after-blank.html\">", {"http://news.example/d/after-blank.html"}},
+        {"<a href=\"line\nbreak\t.html\">", {"http://news.example/d/linebreak.html"}},
         {"<a href=\"it's.html\">", {"http://news.example/d/it's.html"}},
-        {"<a href='say\"hi\".html'>", {"http://news.example/d/say\"hi\".html"}},
         {"<a href=\"q.php?x=1&amp;y=2\">", {"http://news.example/d/q.php?x=1&y=2"}},
-        {"<a href=\"line\nbreak.html\">", {"http://news.example/d/linebreak.html"}},
-        // An image-map area ends in the opener too and counts like an anchor.
-        {"<area href=\"map.html\">", {"http://news.example/d/map.html"}},
-        // The opener must stand as written: another attribute first hides it.
-        {"<a class=\"x\" href=\"hidden.html\">", {}},
+        {"<a href=\"&#x2F;root&#47;x\">", {"http://news.example/root/x"}},
+        {"<a href=\"ok.html\" href=\"second.html\">", {"http://news.example/d/ok.html"}},
+        {"<p>text <b><a href=\"nested.html\">n</a></b></p>", {"http://news.example/d/nested.html"}},
+        // Anchors a browser does not see.
+        {"<a>no address</a><a name=\"top\">", {}},
+        {"<area href=\"map.html\">", {}},
+        {"<a0:a href=\"prefixed.html\">x</a0:a>", {}},
+        {"<!-- <a href=\"comment.html\"> -->", {}},
+        {"<script>document.write('<a href=\"s.html\">')</script>", {}},
+        {"<script>var s = \"</div><a href='s2.html'>\";</script>", {}},
+        {"<style>a[href=\"css.html\"] {}</style>", {}},
+        {"<template><a href=\"inert.html\">t</a></template>", {}},
+        {"<textarea><a href=\"typed.html\"></textarea>", {}},
+        {"<title>Title <a href=\"title.html\"></title>", {}},
+        {"<p>a href=\"prose.html\" is how a link is written</p>", {}},
+        // A page without scripts shows what <noscript> holds.
+        {"<noscript><a href=\"noscript.html\">n</a></noscript>",
+         {"http://news.example/d/noscript.html"}},
+        {"<svg><a href=\"svg.html\"><text>s</text></a></svg>", {"http://news.example/d/svg.html"}},
         {"<p>no anchors here</p>", {}},
         {"", {}},
     };
@@ -123,11 +157,40 @@ TEST(HarvestLinks, ReadsTheValueRightAfterTheOpener) {
     }
 }
 
-TEST(HarvestLinks, OpenerWithoutClosingQuoteEndsTheHarvestKeepingWhatItHas) {
-    EXPECT_EQ(harvest("<a href=\"a.html\">A</a><a href=\"b.html>B</a>"),
-              Links{"http://news.example/d/a.html"});
-    EXPECT_EQ(harvest("<a href='a.html'>A</a><a href=\"b.html'>B</a>"),
-              Links{"http://news.example/d/a.html"});
+TEST(HarvestLinks, TheFirstBaseHrefCountsForEveryAnchor) {
+    struct Case {
+        std::string_view page;
+        Links expected;
+    };
+    const Case cases[] = {
+        {"<head><base href=\"http://cdn.example/s/\"></head><a href=\"x.html\">",
+         {"http://cdn.example/s/x.html"}},
+        // Relative to the page; and it counts for anchors before it.
+        {"<a href=\"x.html\"><base href=\"/other/\">", {"http://news.example/other/x.html"}},
+        {"<base href=\"../up/\"><base href=\"http://second.example/\"><a href=\"x\">",
+         {"http://news.example/up/x"}},
+        {"<base target=\"_top\"><base href=\"sub/\"><a href=\"x\">",
+         {"http://news.example/d/sub/x"}},
+        {"<base href=\" sub/ \"><a href=\"x\">", {"http://news.example/d/sub/x"}},
+        // A base that is no web address leaves the page's own in charge.
+        {"<base href=\"javascript:void(0)\"><a href=\"x\">", {"http://news.example/d/x"}},
+        {"<base href=\"http://cdn.example/\"><a href=\"https://abs.example/y\">",
+         {"https://abs.example/y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page));
+        EXPECT_EQ(harvest(c.page), c.expected);
+    }
+}
+
+TEST(HarvestLinks, BrokenMarkupIsRecoveredAsABrowserWould) {
+    // An unclosed quote swallows the rest of the tag, not the page.
+    EXPECT_EQ(
+        harvest("<a href=\"a.html\">A</a><a href=\"b.html>B</a><a href=\"c.html\">C</a>").front(),
+        "http://news.example/d/a.html");
+    EXPECT_EQ(harvest("<a href=atend.html"), Links{"http://news.example/d/atend.html"});
+    EXPECT_EQ(harvest("<table><tr><a href=\"t.html\">x</a><td></table>"),
+              Links{"http://news.example/d/t.html"});
 }
 
 TEST(HarvestLinks, InvalidPageAddressStillKeepsAbsoluteLinks) {
@@ -136,13 +199,10 @@ TEST(HarvestLinks, InvalidPageAddressStillKeepsAbsoluteLinks) {
     EXPECT_EQ(harvest(page, "discard", "not a url"), Links{"http://s/abs.html"});
 }
 
-TEST(HarvestLinks, NulBytesNeitherCutNorCorruptAddresses) {
-    const std::string page = "<a href=\"a\0b.html\"><b>\0</b><a href=\"c.html\">"s;
-    EXPECT_EQ(harvest(page), Links{"http://news.example/d/c.html"});
-}
-
-TEST(HarvestLinks, EmptyOpenerFindsNothing) {
-    EXPECT_EQ(harvestLinks(kThreeAnchors, kIndex, ""), Links{});
+TEST(HarvestLinks, NulBytesNeitherCutNorCorruptTheHarvest) {
+    const std::string page = "<b>\0</b><a href=\"c.html\">\0x</a><a href=\"d.html\">"s;
+    EXPECT_EQ(harvest(page),
+              (Links{"http://news.example/d/c.html", "http://news.example/d/d.html"}));
 }
 
 TEST(HarvestLinks, LongPagesHaveNoPositionLimit) {
@@ -153,6 +213,12 @@ TEST(HarvestLinks, LongPagesHaveNoPositionLimit) {
     const Links links = harvest(page, "http://news.example/d/n4");
     ASSERT_EQ(links.size(), 1111u);  // n4, n40..n49, n400..n499, n4000..n4999
     EXPECT_EQ(links.back(), "http://news.example/d/n4999");
+}
+
+TEST(CleanHref, TrimsControlsAndSpacesAndDropsTabsAndLineBreaks) {
+    EXPECT_EQ(cleanHref(" \t\x01 a b\r\n/c\t \f"), "a b/c");
+    EXPECT_EQ(cleanHref("\x7F"), "\x7F");
+    EXPECT_EQ(cleanHref(""), "");
 }
 
 }  // namespace

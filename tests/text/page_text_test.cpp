@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text/failure.h"
+#include "text/html_document.h"
 
 namespace bm {
 namespace {
@@ -23,7 +24,7 @@ void expectInvalidArgument(Call call) {
     }
 }
 
-TEST(PageTitle, ReturnsTheTextBetweenTheFirstTitleTagsAsFound) {
+TEST(PageTitle, IsTheFirstTitleElementsTextAsABrowserShowsIt) {
     struct Case {
         std::string_view page;
         std::string_view expected;
@@ -32,10 +33,24 @@ TEST(PageTitle, ReturnsTheTextBetweenTheFirstTitleTagsAsFound) {
         {"<html><head><title>Daily News</title></head>", "Daily News"},
         {"<title>A</title><title>B</title>", "A"},
         {"<title></title>", ""},
-        {"<title>  a &amp; <b>b</b> </title>", "  a &amp; <b>b</b> "},
+        {"<title> \t\r\n </title>", ""},
+        {"<title>  a &amp;  b\r\n\tc  </title>", "a & b c"},
+        {"<title>Caf&eacute; &#8211; &#x263A;&nbsp;x</title>",
+         "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x98\xBA\xC2\xA0x"},
         {"<TITLE>Capitals</TITLE>", "Capitals"},
-        {"<Title>Mixed Case Kept</tItLe>", "Mixed Case Kept"},
-        {"<title>404 Not Found</title>", "404 Not Found"},
+        {"<Title lang=\"en\" id='t'>Mixed Case</tItLe>", "Mixed Case"},
+        {"<title>3 < 4 > 2</title>", "3 < 4 > 2"},
+        {"<title><!-- hidden -->Shown</title>", "Shown"},
+        // Markup inside goes with its tags.
+        {"<title>a <b>bold</b> word</title>", "a bold word"},
+        // A title that runs to the end of the page still is one.
+        {"<title>Daily News", "Daily News"},
+        {"</title>late<title>", ""},
+        // An SVG's or a template's title is not the page's.
+        {"<body><svg><title>Icon</title></svg><title>Page</title></body>", "Page"},
+        {"<template><title>Inert</title></template><title>Page</title>", "Page"},
+        {"<head><title>Head</title></head><body><svg><title>Icon</title></svg></body>", "Head"},
+        {"<body><p>text</p><title>Late</title></body>", "Late"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page));
@@ -43,18 +58,60 @@ TEST(PageTitle, ReturnsTheTextBetweenTheFirstTitleTagsAsFound) {
     }
 }
 
-TEST(PageTitle, FailsWhenATagIsMissing) {
+TEST(PageTitle, NothingWithoutATitleElement) {
     const std::string_view pages[] = {
         "<html><head>Daily News</title>",
         "abcdefg</title>",
-        "<title>Daily News",
-        "</title>late<title>",
+        "<svg><title>Icon only</title></svg>",
+        "<p>&lt;title&gt;escaped&lt;/title&gt;</p>",
+        "<!-- <title>commented</title> -->",
+        "<script>document.title = '<title>x</title>'</script>",
         "",
     };
     for (const auto page : pages) {
         SCOPED_TRACE(std::string(page));
         EXPECT_FALSE(pageTitle(page).has_value());
     }
+}
+
+TEST(PageTitle, ReadsTheSameFromAParsedDocument) {
+    const HtmlDocument document("<title> One  two </title>");
+    EXPECT_EQ(pageTitle(document), "One two");
+}
+
+TEST(PageLanguage, HtmlLangThenXmlLangThenContentLanguageMeta) {
+    struct Case {
+        std::string_view page;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"<html lang=\"de-CH\"><title>x</title>", "de-CH"},
+        {"<HTML LANG=' fr '>", "fr"},
+        {"<html xml:lang=\"nl\">", "nl"},
+        {"<html lang=\"en\" xml:lang=\"nl\">", "en"},
+        {"<html lang=\"\" xml:lang=\"nl\">", "nl"},
+        {"<html><head><meta http-equiv=\"Content-Language\" content=\" pt-BR \"></head>", "pt-BR"},
+        {"<meta http-equiv=\"content-language\" content=\"es, en\">", "es"},
+        {"<html lang=\"it\"><meta http-equiv=\"Content-Language\" content=\"en\">", "it"},
+        // Only the document's own element names the page's language.
+        {"<html><body><p lang=\"ja\">x</p></body></html>", ""},
+        {"<meta name=\"language\" content=\"sv\">", ""},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html\">", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page));
+        EXPECT_EQ(pageLanguage(HtmlDocument(c.page)), c.expected);
+    }
+}
+
+TEST(HasTextMarkers, LooksForTheExactStartMarker) {
+    EXPECT_TRUE(hasTextMarkers("x<!-- TextStart -->y"));
+    EXPECT_TRUE(hasTextMarkers("<!-- TextStart -->"));
+    EXPECT_FALSE(hasTextMarkers("<!-- textstart -->"));
+    EXPECT_FALSE(hasTextMarkers("<!--TextStart-->"));
+    EXPECT_FALSE(hasTextMarkers("<!-- TextEnd -->"));
+    EXPECT_FALSE(hasTextMarkers(""));
 }
 
 TEST(PageBody, StripsThePartBetweenTheMarkers) {

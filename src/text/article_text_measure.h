@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace bm {
+
+// How much reading a piece of text holds. Blanks count nothing; a Chinese,
+// Japanese or Korean character counts two, as it carries about what a short
+// word does; punctuation that ends or splits sentences is counted apart, a
+// sign of prose rather than labels.
+struct TextMeasure {
+    float characters = 0;
+    float punctuation = 0;
+};
+
+TextMeasure measureText(std::string_view utf8);
+
+// Whether the text reads like some human language rather than the bytes of
+// a binary file: enough blanks between words (or a script written without
+// them), and few control or replacement characters.
+bool looksLikeLanguage(std::string_view utf8);
+
+}  // namespace bm
