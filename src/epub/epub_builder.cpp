@@ -1,0 +1,82 @@
+#include "epub/epub_builder.h"
+
+#include <fstream>
+#include <map>
+
+#include "engine/error_policy.h"
+#include "epub/epub_writer.h"
+#include "text/failure.h"
+
+namespace bm {
+
+namespace {
+
+EpubBook bookOf(const BookJob& job) {
+    EpubBook book;
+    book.title = job.title;
+    book.date = job.date;
+    book.language = EpubBuilder::bookLanguage(job.records);
+    book.description = "Created on " + monthDayYear(job.date);
+    book.sites = job.sites;
+    for (const BookRecord& record : job.records)
+        book.articles.push_back({record.site, record.address, record.title});
+    return book;
+}
+
+// Reads the articles' texts from the book source, in order.
+class BookSourceBodies {
+public:
+    BookSourceBodies(const std::string& path, const std::vector<BookRecord>& records)
+        : m_path(path), m_in(path, std::ios::binary), m_records(records) {}
+
+    std::string operator()(std::size_t index) {
+        const BookRecord& record = m_records.at(index);
+        std::string body(record.bodyLength, '\0');
+        m_in.seekg(static_cast<std::streamoff>(record.bodyOffset));
+        if (!m_in.read(body.data(), static_cast<std::streamsize>(body.size())))
+            throw Failure(failure::kFileIo, "Cannot read the book source " + m_path);
+        return body;
+    }
+
+private:
+    std::string m_path;
+    std::ifstream m_in;
+    const std::vector<BookRecord>& m_records;
+};
+
+}  // namespace
+
+std::string EpubBuilder::bookLanguage(const std::vector<BookRecord>& records) {
+    std::map<std::string, int> counts;
+    std::string best;
+    int most = 0;
+    for (const BookRecord& record : records) {
+        if (record.language.empty()) continue;
+        const int count = ++counts[record.language];
+        // The first to reach a count keeps a tie.
+        if (count > most) {
+            most = count;
+            best = record.language;
+        }
+    }
+    return best.empty() ? "en" : best;
+}
+
+void EpubBuilder::build(const BookJob& job, CycleObserver& observer, Done done) {
+    observer.statusChanged("Writing the book " + job.packagePath + "...");
+    // Written from the event loop, so the status line shows first.
+    m_call = m_clock.callAfter(0, [this, job, &observer, done = std::move(done)] {
+        ErrorPolicy policy(observer);
+        const bool written = policy.run([&] {
+            BookSourceBodies bodies(job.bookSourcePath, job.records);
+            writeEpub(job.packagePath, bookOf(job), std::ref(bodies));
+        });
+        done(written ? BuildOutcome::Built : BuildOutcome::Unbuilt);
+    });
+}
+
+void EpubBuilder::abandon() {
+    m_call.reset();
+}
+
+}  // namespace bm
