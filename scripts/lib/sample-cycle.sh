@@ -56,10 +56,11 @@ bm_crlf() {
     printf '%s\r\n' "$@"
 }
 
-# bm_write_home HOME PORT CONVERTER OUTDIR [PROXY]: a data folder with the two
-# sample sites queued and settings that build into OUTDIR with CONVERTER.
+# bm_write_home HOME PORT CONVERTER OUTDIR [PROXY] [EXTENSION]: a data folder
+# with the two sample sites queued and settings that build newsMMDD.EXTENSION
+# (pkg unless given) into OUTDIR with CONVERTER.
 bm_write_home() {
-    local home=$1 port=$2 converter=$3 out=$4 proxy=${5:-}
+    local home=$1 port=$2 converter=$3 out=$4 proxy=${5:-} extension=${6:-pkg}
     local base="http://127.0.0.1:$port" useProxy=" 0 "
     [ -n "$proxy" ] && useProxy=" 1 "
     mkdir -p "$home" "$out"
@@ -70,5 +71,5 @@ bm_write_home() {
     # Title, Newton 2.0 only, include reader, close after cycle, error
     # dialogs, proxy, proxy server, output file, converter, folder, name.
     bm_crlf "DD.MM.YYYY" " 1 " " 1 " " 1 " " 0 " "$useProxy" "$proxy" \
-        "$out/newsMMDD.pkg" "$converter" "$out/" "newsMMDD.pkg" > "$home/options.dat"
+        "$out/newsMMDD.$extension" "$converter" "$out/" "newsMMDD.$extension" > "$home/options.dat"
 }

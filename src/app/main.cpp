@@ -3,9 +3,12 @@
 
 #include "converter/converter_driver.h"
 #include "engine/clock.h"
+#include "epub/epub_builder.h"
 #include "net/curl_transfer.h"
 #include "page_commands.h"
 #include "platform/x11/x11_desktop.h"
+#include "settings/data_folder.h"
+#include "settings/options_file.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
 #include "ui/qt_dialog_services.h"
@@ -21,6 +24,27 @@ void applyHarvestSettings(bm::CurlTransfer& transfer, const bm::HarvestSettings&
     transfer.setConnectionsPerHost(settings.connections);
 }
 
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// An unattended run whose stored output is an EPUB needs no display: the
+// window is never seen, and no converter is driven.
+bool unattendedEpub(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!bm::isAutoRun(bm::argumentText(arguments))) return false;
+    bm::Options options;
+    try {
+        if (!bm::loadOptions(options, bm::dataFile(bm::kOptionsFileName)).found) return false;
+    } catch (const bm::Failure&) {
+        return false;
+    }
+    return bm::isEpubPath(options.outputFolder + options.outputName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +56,13 @@ int main(int argc, char** argv) {
     if (const auto status = bm::runPageCommand(argc, argv)) return *status;
 
     // Qt aborts without a display; an unattended run should say why it ended.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter is "
-                     "driven through its window.\n";
-        return 1;
+    if (!hasDisplay()) {
+        if (!unattendedEpub(argc, argv)) {
+            std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter "
+                         "is driven through its window.\n";
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     QApplication application(argc, argv);
@@ -45,13 +71,11 @@ int main(int argc, char** argv) {
     bm::SystemClock clock;
     bm::X11Desktop desktop;
     bm::ConverterDriver converter(desktop, clock);
-    bm::ProgramParts parts{transfer,
-                           dialogs,
-                           clock,
-                           converter,
-                           nullptr,
-                           [&](const bm::HarvestSettings& settings) {
-                               applyHarvestSettings(transfer, settings); }};
+    bm::EpubBuilder epub(clock);
+    const auto harvestSettings = [&](const bm::HarvestSettings& settings) {
+        applyHarvestSettings(transfer, settings);
+    };
+    bm::ProgramParts parts{transfer, dialogs, clock, converter, &epub, harvestSettings};
     bm::Program program(parts);
     return program.run(bm::argumentText(QCoreApplication::arguments()));
 }

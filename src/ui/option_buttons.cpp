@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "engine/build_phase.h"
 #include "settings/options_file.h"
 
 namespace bm {
@@ -19,14 +20,14 @@ bool browseOutputFile(DialogServices& services, QWidget* parent, FileDialogState
     // The start name stays what the shared dialog last held.
     dialog.title = QStringLiteral("Save Package As...");
     dialog.defaultExt = QStringLiteral(".pkg");
-    dialog.filter = QStringLiteral("Newton Packages|*.pkg");
+    dialog.filter = QStringLiteral("Newton Packages|*.pkg|EPUB Books|*.epub");
     dialog.options = FileDialogState::Explorer | FileDialogState::PathMustExist |
                      FileDialogState::HideReadOnly | FileDialogState::OverwritePrompt;
     const QString path = services.saveFile(parent, dialog);
     const QString title = fileTitle(path);
     if (title.isEmpty()) return false;
-    // 8 characters and ".pkg".
-    if (title.toUcs4().size() > 12) {
+    // 8 characters and ".pkg": the converter's limit, which an EPUB has not.
+    if (!isEpubPath(title.toStdString()) && title.toUcs4().size() > 12) {
         services.message(parent,
                          QStringLiteral("The filename may not be longer than 8 characters."),
                          MessageIcon::Information);

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace bm {
 
-// "Browse" beside the output file: the save dialog "Save Package As...". On a
-// choice whose file name (with extension) has at most 12 characters, sets
+// "Browse" beside the output file: the save dialog "Save Package As...", for
+// Newton packages or EPUB books. On a choice whose file name (with
+// extension) has at most 12 characters, or that ends in ".epub", sets
 // outputFile to the path, outputFolder to its folder with the trailing "/"
 // and outputName to the file name, and returns true. A longer name shows
 // "The filename may not be longer than 8 characters."; cancelling changes

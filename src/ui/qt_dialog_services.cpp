@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace bm {
 
@@ -37,6 +38,15 @@ QString showFileDialog(QWidget* parent, FileDialogState& state, QFileDialog::Acc
         QString suffix = state.defaultExt;
         if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
         dialog.setDefaultSuffix(suffix);
+        // A name typed without an extension takes the kind of file chosen.
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+                const qsizetype star = filter.indexOf(QStringLiteral("*."));
+                if (star < 0) return;
+                const qsizetype end =
+                    filter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+                dialog.setDefaultSuffix(filter.mid(star + 2, end < 0 ? -1 : end - star - 2));
+            });
     }
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One unattended cycle of the real program against the sample site, under its
 # own Xvfb, with the stand-in converter; checks what the user would get.
-#   run_cycle.sh BUILD_DIR plain|retry|proxy
+# "epub" writes the book itself, with no display at all.
+#   run_cycle.sh BUILD_DIR plain|retry|proxy|epub
 set -uo pipefail
 build=$(cd "$1" && pwd)
 mode=$2
@@ -26,7 +27,46 @@ fail() {
     failures=$((failures + 1))
 }
 
+# /auto with an EPUB output: no X server, no converter, a valid book.
+run_epub_cycle() {
+    bm_start_site "$build" "$work" || { echo "no sample site"; return 1; }
+    local home="$work/home" books="$work/books" status=0
+    bm_write_home "$home" "$BM_SITE_PORT" "" "$books" "" epub
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY BRINDLEMARK_HOME="$home" timeout 150 \
+        "$build/src/app/brindlemark" /auto > "$work/status.log" 2> "$work/program.err" || status=$?
+    sed 's/^/  status: /' "$work/status.log"
+    local book="$books/news$(date +%m%d).epub"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [[ "$(tail -n 1 "$work/status.log")" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
+        fail "last status '$(tail -n 1 "$work/status.log")'"
+    [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
+    if [ -f "$book" ]; then
+        java -jar /usr/share/java/epubcheck.jar "$book" > "$work/epubcheck.log" 2>&1 ||
+            fail "epubcheck: $(cat "$work/epubcheck.log")"
+        if grep -E "^(WARNING|ERROR|FATAL)" "$work/epubcheck.log"; then fail "epubcheck complained"; fi
+        python3 - "$book" <<'PY' || fail "the book lacks an article"
+import sys, zipfile
+text = "".join(zipfile.ZipFile(sys.argv[1]).read(n).decode() for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.endswith(".xhtml"))
+for needle in ["Spring tide expected", "Ferry timetable changes", "Choir wins regional prize", "The Harbour Post", "Valley Courier"]:
+    if needle not in text:
+        print("missing:", needle)
+        sys.exit(1)
+PY
+    else
+        fail "no book at $book"
+    fi
+    if [ "$failures" -ne 0 ]; then
+        echo "--- program stderr"; cat "$work/program.err"
+        return 1
+    fi
+    echo "e2e epub: ok"
+}
+
 unset DISPLAY
+if [ "$mode" = epub ]; then
+    run_epub_cycle
+    exit $?
+fi
 bm_start_xvfb "$work" || { echo "no X server"; exit 1; }
 # The site logs each request with the proxy it came through.
 bm_start_site "$build" "$work" "$work/requests.log" || { echo "no sample site"; exit 1; }

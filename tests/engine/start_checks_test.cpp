@@ -91,3 +91,57 @@ TEST_F(StartUpTest, PassedChecksShowTheDatedTitleAndOutputOnce) {
 
 }  // namespace
 }  // namespace bm::test
+
+namespace bm::test {
+namespace {
+
+// Two roads: the package's name chooses.
+class RoadTest : public CycleTest {
+protected:
+    RoadTest() {
+        epub.converter = false;
+        indexes({"http://alpha.test/news/2001/03/05/a.html"}, {});
+        articles({"http://alpha.test/news/2001/03/05/a.html"});
+    }
+    CycleResult runWithRoads() {
+        cycle = std::make_unique<CycleRun>(inputs, transfer, clock, BuildRoads{builder, &epub},
+                                           observer, folder.path());
+        cycle->start();
+        drive();
+        return cycle->result().value_or(CycleResult::Unbuilt);
+    }
+    FakeBuildPhase epub{clock};
+};
+
+TEST_F(RoadTest, AnEpubOutputOfAnyLetterCaseTakesTheEpubRoad) {
+    for (const char* name : {"newsMMDD.epub", "News.EPUB", "book.Epub"}) {
+        inputs.options.outputName = name;
+        EXPECT_EQ(runWithRoads(), CycleResult::Built) << name;
+    }
+    EXPECT_EQ(epub.jobs.size(), 3u);
+    EXPECT_EQ(epub.jobs[0].packagePath, folder.path() + "/news0305.epub");
+    EXPECT_TRUE(builder.jobs.empty());
+}
+
+TEST_F(RoadTest, AnyOtherOutputTakesTheConverterRoad) {
+    for (const char* name : {"newsMMDD.pkg", "book.epub.pkg", "epub"}) {
+        inputs.options.outputName = name;
+        EXPECT_EQ(runWithRoads(), CycleResult::Built) << name;
+    }
+    EXPECT_EQ(builder.jobs.size(), 3u);
+    EXPECT_TRUE(epub.jobs.empty());
+}
+
+TEST_F(RoadTest, TheEpubRoadWantsNoConverterButAnOutputFile) {
+    inputs.options.outputName = "news.epub";
+    inputs.options.paperbackPath.clear();
+    EXPECT_EQ(runWithRoads(), CycleResult::Built);
+    inputs.options.paperbackPath = folder.file("no-such-converter");
+    EXPECT_EQ(runWithRoads(), CycleResult::Built);
+    inputs.options.outputFile.clear();
+    EXPECT_EQ(runWithRoads(), CycleResult::CheckFailed);
+    EXPECT_EQ(observer.statuses().back(), kIncomplete);
+}
+
+}  // namespace
+}  // namespace bm::test

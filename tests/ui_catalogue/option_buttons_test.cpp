@@ -38,6 +38,10 @@ void OptionButtonsTest::theFileNameMayHaveTwelveCharacters_data() {
     QTest::newRow("nine and .pkg") << "/home/u/books/ABCDEFGHI.pkg" << false;
     QTest::newRow("twelve letters, no extension") << "/home/u/abcdefghijkl" << true;
     QTest::newRow("thirteen") << "/home/u/abcdefghijklm" << false;
+    // The converter's limit is no EPUB's.
+    QTest::newRow("long EPUB") << "/home/u/morning-news-YYYY-MM-DD.epub" << true;
+    QTest::newRow("long EPUB in capitals") << "/home/u/MORNING-NEWS.EPUB" << true;
+    QTest::newRow("long name ending epub") << "/home/u/morning-news-epub" << false;
     QTest::newRow("twelve non-ASCII characters")
         << "/u/\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6.pkg" << true;
 }
@@ -78,7 +82,7 @@ void OptionButtonsTest::theDialogsAreSetUpAndShareTheirState() {
 
     const FileDialogState& save = dialogs.asked[0];
     QCOMPARE(save.title, QStringLiteral("Save Package As..."));
-    QCOMPARE(save.filter, QStringLiteral("Newton Packages|*.pkg"));
+    QCOMPARE(save.filter, QStringLiteral("Newton Packages|*.pkg|EPUB Books|*.epub"));
     QCOMPARE(save.defaultExt, QStringLiteral(".pkg"));
     QCOMPARE(save.options, FileDialogState::Explorer | FileDialogState::PathMustExist |
                                FileDialogState::HideReadOnly | FileDialogState::OverwritePrompt);
