@@ -1,17 +1,19 @@
 #include "page_commands.h"
 
+#include <QCoreApplication>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "text/article_text.h"
-#include "text/charset.h"
-#include "text/feed_links.h"
-#include "text/html_document.h"
-#include "text/link_harvest.h"
-#include "text/page_text.h"
+#include "engine/clock.h"
+#include "engine/page_reading.h"
+#include "net/curl_transfer.h"
+#include "settings/data_folder.h"
+#include "settings/harvest_settings.h"
+#include "settings/options_file.h"
+#include "text/date_tokens.h"
 
 namespace bm {
 
@@ -22,6 +24,14 @@ struct PageCommand {
     std::string source;
     std::string base;
     std::string mask;
+};
+
+// What the command reads: the page's bytes and what the cycle would know
+// of them.
+struct Page {
+    std::string bytes;
+    std::string contentType;
+    std::string address;
 };
 
 std::optional<PageCommand> parse(int argc, const char* const* argv, std::string& error) {
@@ -47,15 +57,56 @@ std::optional<PageCommand> parse(int argc, const char* const* argv, std::string&
     return command;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+bool isAddress(const std::string& source) {
+    return source.starts_with("http://") || source.starts_with("https://");
+}
+
+std::optional<Page> readFile(const PageCommand& command, std::string& error) {
+    std::ifstream in(command.source, std::ios::binary);
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();
     if (!in || in.bad()) {
-        error = "cannot read " + path;
+        error = "cannot read " + command.source;
         return std::nullopt;
     }
-    return bytes.str();
+    return Page{bytes.str(), {}, command.base};
+}
+
+// Fetches through the program's own transfer, with the proxy of options.dat
+// and the limits of brindlemark.ini, as a cycle would.
+std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& harvest,
+                          std::string& error) {
+    int argc = 1;
+    char name[] = "brindlemark";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    CurlTransfer transfer;
+    TransferLimits limits;
+    limits.stallTime = std::chrono::seconds(harvest.stallSeconds);
+    limits.caFile = harvest.caFile;
+    transfer.setLimits(limits);
+    Options options;
+    try {
+        loadOptions(options, dataFile(kOptionsFileName));
+    } catch (const Failure&) {
+        // Without readable settings the fetch goes the default way.
+    }
+    if (options.useProxy == 1) {
+        transfer.setProxyName(options.proxyServer);
+        transfer.setAccessMode(Transfer::NamedProxy);
+    }
+    std::optional<FetchResult> fetched;
+    transfer.start({command.source, {}, {}}, [&](FetchResult result) {
+        fetched = std::move(result);
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    if (fetched->failure) {
+        error = command.source + ": " + fetched->failure->description();
+        return std::nullopt;
+    }
+    const std::string address = command.base.empty() ? fetched->finalUrl : command.base;
+    return Page{std::move(fetched->body), fetched->contentType, address};
 }
 
 // The book's breaks ("\r\r" between paragraphs, "\r" inside one) as lines.
@@ -73,26 +124,18 @@ std::string asLines(const std::string& text) {
     return lines;
 }
 
-void printLinks(const std::string& page, const PageCommand& command) {
-    // The cycle's own oldest date is not known here: every dated item counts.
-    const auto links = feedLinks(page, command.base, command.mask, CivilDate{1, 1, 1});
-    for (const std::string& link : links ? *links : harvestLinks(page, command.base, command.mask))
-        std::cout << link << '\n';
+void printLinks(const Page& page, const PageCommand& command, const HarvestSettings& harvest) {
+    SystemClock clock;
+    const CivilDate today = clock.today();
+    const IndexLinks index =
+        readIndex(page.bytes, page.contentType, page.address, fillDate(command.mask, today),
+                  daysBefore(today, harvest.oldestArticleDays));
+    for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(const std::string& page) {
-    HtmlDocument document(page);
-    const std::string title = pageTitle(document).value_or("");
-    std::string body;
-    if (hasTextMarkers(page)) {
-        try {
-            body = pageBody(page);
-        } catch (const std::exception&) {
-        }
-    } else {
-        body = articleText(document);
-    }
-    std::cout << asLines(title) << "\n\n" << asLines(body) << '\n';
+void printArticle(const Page& page, const HarvestSettings& harvest) {
+    const ArticleText article = readArticle(page.bytes, page.contentType, harvest.unmarkedPages);
+    std::cout << asLines(article.title.value_or("")) << "\n\n" << asLines(article.body) << '\n';
 }
 
 }  // namespace
@@ -101,20 +144,20 @@ std::optional<int> runPageCommand(int argc, const char* const* argv) {
     std::string error;
     const auto command = parse(argc, argv, error);
     if (!command) return std::nullopt;
-    if (!error.empty()) {
+    const HarvestSettings harvest =
+        loadHarvestSettings(dataFile(kHarvestSettingsFileName)).settings;
+    std::optional<Page> page;
+    if (error.empty())
+        page = isAddress(command->source) ? fetch(*command, harvest, error)
+                                          : readFile(*command, error);
+    if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return 1;
     }
-    const auto bytes = readFile(command->source, error);
-    if (!bytes) {
-        std::cerr << "brindlemark: " << error << '\n';
-        return 1;
-    }
-    const std::string page = decodeToUtf8(*bytes, {});
     if (command->verb == "--links")
-        printLinks(page, *command);
+        printLinks(*page, *command, harvest);
     else
-        printArticle(page);
+        printArticle(*page, harvest);
     std::cout.flush();
     return 0;
 }

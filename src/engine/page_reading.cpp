@@ -34,9 +34,10 @@ IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::
                      std::string_view mask, const CivilDate& oldest) {
     const std::string page = decodeToUtf8(bytes, contentType);
     if (auto items = feedLinks(page, pageUrl, mask, oldest)) return {std::move(*items), false};
-    const std::string title = toLowerAscii(pageTitle(page).value_or(""));
+    const HtmlDocument document(page);
+    const std::string title = toLowerAscii(pageTitle(document).value_or(""));
     if (title.find("404 not found") != std::string::npos) return {{}, true};
-    return {harvestLinks(page, pageUrl, mask), false};
+    return {harvestLinks(document, pageUrl, mask), false};
 }
 
 CivilDate daysBefore(const CivilDate& date, int days) {

@@ -129,6 +129,52 @@ void startElementNotingDepth(void* context, const xmlChar* name, const xmlChar**
     deepest = std::max(deepest, parser->nodeNr);
 }
 
+bool belongsInHead(const xmlNode* node) {
+    if (node->type == XML_TEXT_NODE) {
+        for (const xmlChar* c = node->content; c && *c; ++c)
+            if (!std::strchr(" \t\n\r\f", *c)) return false;
+        return true;
+    }
+    if (node->type != XML_ELEMENT_NODE) return true;
+    static constexpr std::string_view kHeadElements[] = {"title",  "meta", "link",     "style",
+                                                         "script", "base", "noscript", "template"};
+    return std::find(std::begin(kHeadElements), std::end(kHeadElements), elementName(node)) !=
+           std::end(kHeadElements);
+}
+
+xmlNode* childNamed(xmlNode* parent, std::string_view name) {
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+        if (elementName(child) == name) return child;
+    return nullptr;
+}
+
+// libxml2 knows HTML 4 only: an <article> or <main> that comes before any
+// body element of HTML 4, on a page that leaves out <body>, stays in the
+// head. A browser starts the body there; so does this, moving that element
+// and all after it in the head to the front of the body.
+void startBodyWhereABrowserWould(xmlNode* root) {
+    xmlNode* head = childNamed(root, "head");
+    if (!head) return;
+    xmlNode* first = head->children;
+    while (first && belongsInHead(first)) first = first->next;
+    if (!first) return;
+    xmlNode* body = childNamed(root, "body");
+    if (!body)
+        body = xmlAddNextSibling(
+            head,
+            xmlNewDocNode(root->doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr));
+    xmlNode* before = body->children;
+    for (xmlNode* node = first; node;) {
+        xmlNode* next = node->next;
+        xmlUnlinkNode(node);
+        if (before)
+            xmlAddPrevSibling(before, node);
+        else
+            xmlAddChild(body, node);
+        node = next;
+    }
+}
+
 struct ParserFree {
     void operator()(htmlParserCtxtPtr parser) const { htmlFreeParserCtxt(parser); }
 };
@@ -143,6 +189,7 @@ HtmlDocument::HtmlDocument(std::string_view utf8Page) {
     parser->sax->startElement = startElementNotingDepth;
     m_doc = parse(parser.get(), utf8Page);
     if (deepest > kMaxDepth) limitDepth(root());
+    startBodyWhereABrowserWould(root());
 }
 
 HtmlDocument::~HtmlDocument() {

@@ -90,6 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
                           record("One", "First") + record("Half", "")}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A page of prose in an article element, without the text markers.
+std::string unmarkedPage(const std::string& title) {
+    std::string prose;
+    for (int i = 1; i <= 3; ++i)
+        prose += "<p>Paragraph " + std::to_string(i) +
+                 " of the story tells how the council met and agreed, after a long debate, "
+                 "to mend the bridge before the winter floods.</p>";
+    return "<html><head><title>" + title +
+           "</title></head><body><nav><a href=\"/\">Home</a> "
+           "<a href=\"/sport\">Sport</a></nav><article>" +
+           prose + "</article><footer>All rights reserved.</footer></body></html>";
+}
+
+TEST_F(DocumentPhaseTest, UnmarkedPageGivesItsArticleTextOrOnlyItsTitle) {
+    documents({{kDoc1, unmarkedPage("Bridge")}});
+    const std::string readable = bookAtBuild();
+    EXPECT_EQ(readable.rfind("---\r\nBridge\r\nSubject:Bridge\r\nParagraph 1 of the story", 0), 0u)
+        << readable;
+    EXPECT_NE(readable.find("\r\rParagraph 3 of the story"), std::string::npos);
+    EXPECT_EQ(readable.find("Sport"), std::string::npos);
+    EXPECT_EQ(readable.find("rights"), std::string::npos);
+    inputs.harvest.unmarkedPages = UnmarkedPages::TitleOnly;
+    EXPECT_EQ(bookAtBuild(), record("Bridge", ""));
+}
+
+TEST_F(DocumentPhaseTest, PagesAreWrittenInUtf8WhateverTheirCharacterSet) {
+    indexes({kDoc1, kDoc2}, {});
+    transfer.page(kDoc1, articlePage("Caf\xe9", "na\xefve"), "text/html; charset=windows-1252");
+    transfer.page(kDoc2, articlePage("\x93Quotes\x94", "plain"), "text/html");
+    EXPECT_EQ(bookAtBuild(), record("Caf\xc3\xa9", "na\xc3\xafve") +
+                                 record("\xe2\x80\x9cQuotes\xe2\x80\x9d", "plain"));
+}
+
 TEST_F(DocumentPhaseTest, MissingEndMarkerIsReported) {
     documents({{kDoc1, "<title>Half</title><!-- TextStart --><p>no end marker</p>"}});
     bookAtBuild();

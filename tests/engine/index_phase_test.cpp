@@ -78,6 +78,38 @@ TEST_F(IndexPhaseTest, NotFoundTitleAddsNothingButNotFoundInTheBodyIsHarvested) 
     EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kB1}));
 }
 
+TEST_F(IndexPhaseTest, FeedGivesItsItemsInFeedOrderLeavingOutOldOnes) {
+    // 5 March 2001; two days back is the oldest date kept.
+    const auto item = [](const std::string& link, const std::string& date) {
+        return "<item><title>t</title><link>" + link + "</link>" +
+               (date.empty() ? "" : "<pubDate>" + date + "</pubDate>") + "</item>";
+    };
+    transfer.page(
+        kAlphaIndex,
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Alpha</title>" +
+            item(kA2, "Mon, 05 Mar 2001 06:00:00 GMT") +
+            item("http://alpha.test/news/2001/03/05/old.html", "Tue, 27 Feb 2001 06:00:00 GMT") +
+            item(kA1, "") + item("http://alpha.test/sport/x.html", "") + "</channel></rss>",
+        "application/rss+xml");
+    transfer.page(kBetaIndex, indexPage("Beta", {}));
+    articles({kA1, kA2});
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA2, kA1}));
+}
+
+TEST_F(IndexPhaseTest, OldestArticleDaysMovesTheFeedsCutOff) {
+    transfer.page(kAlphaIndex,
+                  "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Alpha</title><entry><link "
+                  "href=\"" +
+                      kA1 + "\"/><updated>2001-02-27T10:00:00Z</updated></entry></feed>");
+    transfer.page(kBetaIndex, indexPage("Beta", {}));
+    articles({kA1});
+    inputs.harvest.oldestArticleDays = 10;
+    EXPECT_EQ(run(), CycleResult::Built);
+    inputs.harvest.oldestArticleDays = 2;
+    EXPECT_EQ(run(), CycleResult::NoNews);
+}
+
 TEST_F(IndexPhaseTest, NoLinkAnywhereIsNoNewsAndRemovesAnOldBookSource) {
     indexes({"http://elsewhere.test/x.html"}, {});
     writeFile(bookPath(), "left by an interrupted run");

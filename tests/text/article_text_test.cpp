@@ -161,6 +161,14 @@ TEST(ArticleTextTest, TakesTheTextFromLinkedDataWhenThePageShowsNone) {
               "Second paragraph \u2014 with a dash.");
 }
 
+TEST(ArticleTextTest, FindsTheArticleOfAPageThatLeavesOutItsBody) {
+    // No <head> or <body> written: a browser starts the body at <article>,
+    // which an HTML 4 parser would leave in the head.
+    const std::string text = textOf("<title>Bridge</title><article>" + story(2) + "</article>");
+    EXPECT_NE(text.find("The council met on day 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("The council met on day 2"), std::string::npos) << text;
+}
+
 TEST(ArticleTextTest, GivesNothingForAPageWithoutAnArticle) {
     // Headlines, some with a line of blurb, and a word about the site.
     std::string index = "<div class='front'>";

@@ -1,0 +1,123 @@
+// "--links" and "--article" of the real program, on files and on addresses
+// served on loopback, with no display at all.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
+
+namespace bm::test {
+namespace {
+
+// A paragraph of prose in windows-1252, as the page is served.
+const std::string kParagraph =
+    "Na\xefve readers of the harbour news learned on Tuesday that the ferry will run "
+    "earlier from Monday, the council said, and that tickets keep their price.";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class PageCommandsTest : public ::testing::Test {
+protected:
+    PageCommandsTest() {
+        const std::string index =
+            "<html><head><title>Front &amp; Centre</title></head><body>"
+            "<a class=\"pic\" href=\"/news/2024/03/09/one.html\"><img></a>"
+            "<a href=\"/news/2024/03/09/one.html\">One</a>"
+            "<a href='two.html#comments'>Two</a><!-- <a href=\"/hidden\">x</a> -->"
+            "<a href=\"mailto:desk@news.example\">Write</a></body></html>";
+        writeFile(folder.file("index.html"), index);
+        server.http().Get("/front", [index](const httplib::Request&, httplib::Response& res) {
+            res.set_content(index, "text/html; charset=utf-8");
+        });
+        server.http().Get("/dated", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<a href=\"/news/" + today() +
+                                "/new.html\">New</a>"
+                                "<a href=\"/news/2001/01/01/old.html\">Old</a>",
+                            "text/html");
+        });
+        server.http().Get("/story", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<title>Caf\xe9</title><article><p>" + kParagraph + "</p><p>" +
+                                kParagraph + "</p></article>",
+                            "text/html; charset=windows-1252");
+        });
+        server.start();
+    }
+
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
+                                 "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(folder.path()));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(BM_PROGRAM_PATH), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    static std::string today() {
+        return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
+    }
+
+    TempFolder folder;
+    LoopbackServer server;
+};
+
+TEST_F(PageCommandsTest, LinksOfAFileResolveAgainstTheBaseGivenEachOnce) {
+    const Outcome outcome = run({"--links", QString::fromStdString(folder.file("index.html")),
+                                 "--base", "http://news.example/front/"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "http://news.example/news/2024/03/09/one.html\nhttp://news.example/front/two.html\n");
+}
+
+TEST_F(PageCommandsTest, MaskWithDateTokensKeepsTheDaysArticles) {
+    const Outcome outcome = run({"--links", QString::fromStdString(server.url("/dated")), "--mask",
+                                 QString::fromStdString(server.url("/news/")) + "YYYY/MM/DD/"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, server.url("/news/" + today() + "/new.html") + "\n");
+    const Outcome all = run({"--links", QString::fromStdString(server.url("/front"))});
+    EXPECT_EQ(all.out,
+              server.url("/news/2024/03/09/one.html") + "\n" + server.url("/two.html") + "\n");
+}
+
+TEST_F(PageCommandsTest, ArticleGivesTheTitleAnEmptyLineAndTheTextDecoded) {
+    const Outcome outcome = run({"--article", QString::fromStdString(server.url("/story"))});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string paragraph = "Na\xc3\xafve" + kParagraph.substr(5);
+    EXPECT_EQ(outcome.out, "Caf\xc3\xa9\n\n" + paragraph + "\n\n" + paragraph + "\n");
+}
+
+TEST_F(PageCommandsTest, UnreadableFileOrFailedFetchGivesOneLineAndStatusOne) {
+    const Outcome missing = run({"--article", QString::fromStdString(folder.file("absent.html"))});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "brindlemark: cannot read " + folder.file("absent.html") + "\n");
+    const std::string refused = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/";
+    const Outcome failed = run({"--links", QString::fromStdString(refused)});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_NE(failed.err.find("Couldn't connect to server"), std::string::npos) << failed.err;
+    const Outcome notFound = run({"--article", QString::fromStdString(server.url("/none"))});
+    EXPECT_EQ(notFound.status, 1);
+    EXPECT_NE(notFound.err.find("HTTP 404"), std::string::npos) << notFound.err;
+}
+
+}  // namespace
+}  // namespace bm::test
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
