@@ -7,6 +7,7 @@
 #include <new>
 
 #include "net/http_status.h"
+#include "net/transfer_failure.h"
 #include "text/ascii.h"
 
 #ifndef BM_VERSION_TEXT
@@ -16,13 +17,6 @@
 namespace bm {
 
 namespace {
-
-constexpr std::int64_t kMebibyte = 1024 * 1024;
-
-std::string sizeText(std::int64_t bytes) {
-    if (bytes > 0 && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
 
 CurlFetch* self(void* pointer) {
     return static_cast<CurlFetch*>(pointer);
@@ -73,7 +67,11 @@ std::string hostOf(const std::string& url) {
 
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)
-    : m_ledger(ledger), m_maxBodyBytes(limits.maxBodyBytes) {
+    : m_ledger(ledger),
+      m_maxBodyBytes(limits.maxBodyBytes),
+      m_url(request.url),
+      m_host(hostOf(request.url)),
+      m_maxRedirects(limits.maxRedirects) {
     m_easy = curl_easy_init();
     if (!m_easy) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
     setOptions(request, limits, access);
@@ -150,10 +148,16 @@ void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& li
 CurlFetch::StateNews CurlFetch::takeStates() {
     StateNews news{m_states.take(), {}};
     if (news.states.empty()) return news;
-    // After a redirect the current request is the one to the new address.
+    // After a redirect the current request is the one to the new address;
+    // a redirect that was refused (file://, ftp://) talked to nobody new.
     char* current = nullptr;
-    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &current) == CURLE_OK && current)
-        news.host = hostOf(current);
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &current) == CURLE_OK && current &&
+        (ascii::startsWithIgnoringCase(current, "http://") ||
+         ascii::startsWithIgnoringCase(current, "https://"))) {
+        const std::string host = hostOf(current);
+        if (!host.empty()) m_host = host;
+    }
+    news.host = m_host;
     return news;
 }
 
@@ -170,30 +174,23 @@ FetchResult CurlFetch::result(CURLcode code) {
     result.contentType = m_contentType;
     result.etag = m_etag;
     result.lastModified = m_lastModified;
-    if (code != CURLE_OK)
-        result.failure = transportFailure(code);
-    else if (result.status >= 400)
+    if (code != CURLE_OK) {
+        TransferFailureFacts facts;
+        facts.code = code;
+        facts.detail = m_errorBuffer;
+        facts.url = m_url;
+        facts.location = m_location;
+        facts.statusLineSeen = m_statusLineSeen;
+        facts.bodyStarted = !m_body.empty();
+        facts.bodyTooLarge = m_bodyTooLarge;
+        facts.maxBodyBytes = m_maxBodyBytes;
+        facts.maxRedirects = m_maxRedirects;
+        result.failure = transferFailure(facts);
+    } else if (result.status >= 400)
         result.failure = Failure(result.status, httpFailureText(result.status, m_reason));
     else
         result.body = std::move(m_body);
     return result;
-}
-
-Failure CurlFetch::transportFailure(CURLcode code) const {
-    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && m_bodyTooLarge)) {
-        return Failure(CURLE_FILESIZE_EXCEEDED,
-                       std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
-                           ": the document is larger than " + sizeText(m_maxBodyBytes) + ".");
-    }
-    std::string description = curl_easy_strerror(code);
-    std::string detail = m_errorBuffer;
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
-    // libcurl's detail often ends with the general text already.
-    if (detail.find(description) != std::string::npos)
-        description = detail;
-    else if (!detail.empty())
-        description += ": " + detail;
-    return Failure(code, description);
 }
 
 // libcurl's hooks. Nothing may throw through libcurl, so each one catches
@@ -252,12 +249,15 @@ size_t CurlFetch::onHeader(char* data, size_t size, size_t count, void* pointer)
         // Every response of a redirect chain (or a proxy's tunnel answer)
         // starts with a status line; the last one is the document's.
         if (line.starts_with("HTTP/")) {
+            fetch->m_statusLineSeen = true;
             fetch->m_reason = reasonPhraseOf(line);
             fetch->m_contentType.clear();
             fetch->m_etag.clear();
             fetch->m_lastModified.clear();
+            fetch->m_location.clear();
         } else if (!headerValue(line, "Content-Type", fetch->m_contentType) &&
-                   !headerValue(line, "ETag", fetch->m_etag)) {
+                   !headerValue(line, "ETag", fetch->m_etag) &&
+                   !headerValue(line, "Location", fetch->m_location)) {
             headerValue(line, "Last-Modified", fetch->m_lastModified);
         }
     } catch (...) {

@@ -58,7 +58,6 @@ public:
 private:
     void setOptions(const FetchRequest& request, const TransferLimits& limits,
                     const AccessSetting& access);
-    Failure transportFailure(CURLcode code) const;
 
     static int onResolverStart(void*, void*, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
@@ -78,6 +77,11 @@ private:
     std::string m_contentType;
     std::string m_etag;
     std::string m_lastModified;
+    std::string m_location;
+    std::string m_url;
+    std::string m_host;  // of the last request that named one
+    long m_maxRedirects = 0;
+    bool m_statusLineSeen = false;
     bool m_bodyTooLarge = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };

@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 #include "settings/value_reader.h"
+#include "settings/whole_file.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -96,24 +98,94 @@ HarvestSettingsLoad loadHarvestSettings(const std::string& path) {
     return load;
 }
 
+namespace {
+
+// A text as an ini value that QSettings reads back as that one text: plain
+// when nothing in it means more to an ini reader, else in quotes.
+std::string iniValue(const std::string& text) {
+    const bool plain = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+                       text.find_first_of(",;\"\\=#[]\r\n\t") == std::string::npos;
+    if (plain || text.empty()) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// The file's text with the [Harvest] section's values set: every other
+// line (keys this version does not know, other sections, comments) stays.
+std::string withValues(const std::string& old,
+                       const std::vector<std::pair<std::string, std::string>>& values) {
+    const std::string lineEnd = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < old.size();) {
+        std::size_t end = old.find('\n', at);
+        if (end == std::string::npos) end = old.size();
+        std::string line = old.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    const std::string header = std::string("[") + kSection + "]";
+    auto section = std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return trimmed(line) == header; });
+    if (section == lines.end()) {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.push_back(header);
+        section = lines.end() - 1;
+    }
+    std::vector<bool> written(values.size(), false);
+    auto last = section;
+    for (auto line = section + 1; line != lines.end() && !trimmed(*line).starts_with('[');) {
+        const std::size_t equals = line->find('=');
+        const std::string key = trimmed(std::string_view(*line).substr(0, equals));
+        const auto found = std::find_if(values.begin(), values.end(),
+                                        [&](const auto& value) { return value.first == key; });
+        if (equals != std::string::npos && found != values.end()) {
+            const std::size_t index = static_cast<std::size_t>(found - values.begin());
+            if (written[index]) {
+                line = lines.erase(line);  // a second line of the same key
+                continue;
+            }
+            *line = key + "=" + found->second;
+            written[index] = true;
+        }
+        if (!trimmed(*line).empty()) last = line;
+        ++line;
+    }
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!written[i]) missing.push_back(values[i].first + "=" + values[i].second);
+    lines.insert(last + 1, missing.begin(), missing.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + lineEnd;
+    return text;
+}
+
+}  // namespace
+
 void saveHarvestSettings(const HarvestSettings& s, const std::string& path) {
-    QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
-    ini.beginGroup(QLatin1String(kSection));
-    ini.setValue(QLatin1String(kConnectionsSetting.key), s.connections);
-    ini.setValue(QLatin1String(kBuildAttemptsSetting.key), s.buildAttempts);
-    ini.setValue(
-        QLatin1String(kUnmarkedPagesKey),
-        QLatin1String(s.unmarkedPages == UnmarkedPages::Readable ? "Readable" : "TitleOnly"));
-    ini.setValue(QLatin1String(kOldestArticleDaysSetting.key), s.oldestArticleDays);
-    ini.setValue(QLatin1String(kStallSecondsSetting.key), s.stallSeconds);
-    ini.setValue(QLatin1String(kCaFileKey), QString::fromStdString(s.caFile));
-    ini.setValue(QLatin1String(kHistoryKey), s.history);
-    ini.setValue(QLatin1String(kHistoryDaysSetting.key), s.historyDays);
-    ini.endGroup();
-    // QSettings writes through a temporary file that replaces the old one.
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw Failure(failure::kFileIo, path + " could not be written.");
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {kConnectionsSetting.key, std::to_string(s.connections)},
+        {kBuildAttemptsSetting.key, std::to_string(s.buildAttempts)},
+        {kUnmarkedPagesKey, s.unmarkedPages == UnmarkedPages::Readable ? "Readable" : "TitleOnly"},
+        {kOldestArticleDaysSetting.key, std::to_string(s.oldestArticleDays)},
+        {kStallSecondsSetting.key, std::to_string(s.stallSeconds)},
+        {kCaFileKey, iniValue(s.caFile)},
+        {kHistoryKey, s.history ? "true" : "false"},
+        {kHistoryDaysSetting.key, std::to_string(s.historyDays)},
+    };
+    // Written as text rather than through QSettings, whose writer would drop
+    // comments and take a failed final write on a full disk for success.
+    writeFilesWhole({{path, withValues(readWholeFile(path).value_or(""), values)}});
 }
 
 }  // namespace bm

@@ -56,7 +56,8 @@ struct HarvestSettingsLoad {
 HarvestSettingsLoad loadHarvestSettings(const std::string& path);
 
 // Writes every setting into [Harvest] of the file at path, whole or not at
-// all; keys and sections this version does not know stay as they are.
+// all; keys, sections and comments this version does not know stay as they
+// are.
 // Throws Failure kFileIo when the file cannot be written.
 void saveHarvestSettings(const HarvestSettings& settings, const std::string& path);
 

@@ -26,7 +26,10 @@ WholeFileWriter::~WholeFileWriter() = default;
 
 void WholeFileWriter::write(const std::string& bytes) {
     const qint64 size = static_cast<qint64>(bytes.size());
-    if (m_file->write(bytes.data(), size) != size) fail(m_path, m_file->errorString());
+    // Flushed here: QSaveFile::commit() takes a failed final flush (a full
+    // disk) for success and would put a cut-off file in place.
+    if (m_file->write(bytes.data(), size) != size || !m_file->flush())
+        fail(m_path, m_file->errorString());
 }
 
 void WholeFileWriter::commit() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cycle_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace bm::test {
 namespace {
@@ -226,6 +227,24 @@ TEST_F(DocumentPhaseTest, BookSourceThatCannotBeWrittenIsNeverBuilt) {
               "An error occurred: Cannot create " + bookPath() + ": Is a directory (-75)");
     EXPECT_EQ(errors.back(), "An error occurred: The book source " + bookPath() +
                                  " is incomplete; no book is built from it. (-75)");
+}
+
+TEST_F(DocumentPhaseTest, FullDiskIsReportedAndNoRoadGetsATruncatedBook) {
+    numbered(40);
+    {
+        const FileSizeLimit fullDisk(300);
+        run();
+    }
+    EXPECT_EQ(cycle->result(), CycleResult::Unbuilt);
+    EXPECT_TRUE(builder.jobs.empty());
+    const Texts errors = observer.errors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_NE(errors.front().find("Cannot write " + bookPath() + ": File too large"),
+              std::string::npos)
+        << errors.front();
+    EXPECT_EQ(errors.back(), "An error occurred: The book source " + bookPath() +
+                                 " is incomplete; no book is built from it. (-75)");
+    EXPECT_FALSE(fileExists(bookPath()));
 }
 
 TEST_F(DocumentPhaseTest, ReportShownWhileOtherPagesArriveKeepsTheOrder) {

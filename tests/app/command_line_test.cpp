@@ -1,5 +1,6 @@
-// "--links" and "--article" of the real program, on files and on addresses
-// served on loopback, with no display at all.
+// The real program run from the command line: "--links" and "--article" on
+// files and on addresses served on loopback, and an unattended run, with no
+// display at all.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -111,6 +112,30 @@ TEST_F(PageCommandsTest, UnreadableFileOrFailedFetchGivesOneLineAndStatusOne) {
     const Outcome notFound = run({"--article", QString::fromStdString(server.url("/none"))});
     EXPECT_EQ(notFound.status, 1);
     EXPECT_NE(notFound.err.find("HTTP 404"), std::string::npos) << notFound.err;
+}
+
+TEST_F(PageCommandsTest, UnattendedRunIntoAnOutputFolderThatCannotBeWrittenEndsWithStatusOne) {
+    const auto crlf = [](std::initializer_list<std::string> lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    };
+    writeFile(folder.file("news.txt"),
+              crlf({"Front", server.url("/front"), server.url("/news/2024/03/09/")}));
+    writeFile(folder.file("user.txt"), crlf({"Front"}));
+    server.http().Get("/news/2024/03/09/one.html", [](const httplib::Request&,
+                                                      httplib::Response& res) {
+        res.set_content("<title>One</title><!-- TextStart -->One.<!-- TextEnd -->", "text/html");
+    });
+    // Not even root may create a file in /proc.
+    writeFile(folder.file("options.dat"), crlf({"DD.MM.YYYY", " 1 ", " 1 ", " 1 ", " 0 ", " 0 ", "",
+                                                "/proc/news.epub", "", "/proc/", "news.epub"}));
+    const Outcome outcome = run({"/auto"});
+    EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("An error occurred: Cannot write the book /proc/news.epub"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_FALSE(fileExists(folder.file("temp.dat")));
 }
 
 }  // namespace

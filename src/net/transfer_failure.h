@@ -1,0 +1,30 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "text/failure.h"
+
+namespace bm {
+
+// What a failed fetch knew when libcurl gave up.
+struct TransferFailureFacts {
+    CURLcode code = CURLE_OK;
+    std::string detail;    // libcurl's error buffer
+    std::string url;       // the address asked for
+    std::string location;  // the last redirect's Location header, if any
+    bool statusLineSeen = false;
+    bool bodyStarted = false;
+    bool bodyTooLarge = false;  // the write hook refused the body at the cap
+    std::int64_t maxBodyBytes = 0;
+    long maxRedirects = 0;
+};
+
+// The failure of a fetch in words a user understands, naming its cause
+// first and keeping libcurl's own words after it; the number is libcurl's
+// code.
+Failure transferFailure(const TransferFailureFacts& facts);
+
+}  // namespace bm

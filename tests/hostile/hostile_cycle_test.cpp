@@ -1,0 +1,156 @@
+// One unattended cycle of the real program against a site where most
+// articles misbehave on purpose, with the stall limit lowered in
+// brindlemark.ini. Each fault gives one error report naming its cause, the
+// cycle goes on, and the good articles make the book, in order.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/hostile_server.h"
+#include "support/temp_folder.h"
+
+namespace bm::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Inside a network namespace that has only loopback (unshare -n), no name
+// lookup can leave the machine: only there is an unknown host tried.
+bool offline() {
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net"))
+        if (entry.path().filename() != "lo") return false;
+    return true;
+}
+
+std::string article(const std::string& title) {
+    return "<html><head><title>" + title + "</title></head><body><!-- TextStart -->The " + title +
+           " story.<!-- TextEnd --></body></html>";
+}
+
+std::string crlf(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The text of every entry of the zip file whose name ends in suffix.
+std::string zipText(const std::string& path, const std::string& suffix) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return {};
+    std::string text;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!name.ends_with(suffix)) continue;
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        std::string content(stat.size, '\0');
+        zip_fread(file, content.data(), stat.size);
+        zip_fclose(file);
+        text += content;
+    }
+    zip_close(archive);
+    return text;
+}
+
+TEST(HostileCycle, EveryFaultIsReportedOnceAndTheGoodArticlesMakeTheBook) {
+    HostileServer server;
+    TempFolder home;
+    server.setPage("one", article("First"));
+    server.setPage("two", article("Second"));
+    server.setPage("three", article("Third"));
+    struct Fault {
+        std::string address;
+        std::string report;  // how its error report begins
+    };
+    std::vector<Fault> faults = {
+        {server.url("/reset"), "The connection broke while the page was arriving"},
+        {server.url("/stall"), "The server stopped sending"},
+        {server.url("/endless"), "Maximum file size exceeded: the document is larger than 64 MiB."},
+        {server.url("/bomb"), "Maximum file size exceeded: the document is larger than 64 MiB."},
+        {server.url("/loop"), "Too many redirects"},
+        {server.url("/to-file"), "Redirect to a scheme that is not allowed"},
+        {server.url("/to-gopher"), "Redirect to a scheme that is not allowed"},
+        {server.url("/bad-status"), "Malformed status line in the server's answer"},
+        {server.url("/huge-header"), "Header too large"},
+        {server.url("/short"),
+         "The server closed the connection before the whole page had arrived"},
+        {server.url("/binary"), "The page gives neither a title nor any text"},
+        {HostileServer::refusedUrl() + "refused.html", "The server could not be reached"},
+        {server.tlsToPlainUrl("/good/one"), "The secure (TLS) connection could not be made"},
+    };
+    if (offline())
+        faults.push_back(
+            {"http://news.invalid/story.html", "The server's name could not be found"});
+
+    std::string index = "<html><head><title>Hostile Times</title></head><body>";
+    const auto link = [&](const std::string& address) {
+        index += "<a href=\"" + address + "\">x</a>\n";
+    };
+    link(server.url("/good/one"));
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        link(faults[i].address);
+        if (i == faults.size() / 2) link(server.url("/good/two"));
+    }
+    link(server.url("/good/three"));
+    server.setPage("index", index + "</body></html>");
+
+    writeFile(home.file("news.txt"), crlf({"Hostile", server.url("/good/index"), ""}));
+    writeFile(home.file("user.txt"), crlf({"Hostile"}));
+    writeFile(home.file("options.dat"),
+              crlf({"Hostile DD.MM.YYYY", " 1 ", " 1 ", " 1 ", " 0 ", " 0 ", "",
+                    home.file("book.epub"), "", home.path() + "/", "book.epub"}));
+    writeFile(home.file("brindlemark.ini"), "[Harvest]\nStallSeconds=2\nConnections=4\n");
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
+                             "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home.path()));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(BM_PROGRAM_PATH), {QStringLiteral("/auto")});
+    ASSERT_TRUE(program.waitForFinished(50'000)) << "the cycle did not end within its limits";
+    const std::string out = program.readAllStandardOutput().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << out << program.readAllStandardError().toStdString();
+
+    Lines reports;
+    for (std::size_t at = 0; (at = out.find("An error occurred: ", at)) != std::string::npos;) {
+        const std::size_t end = out.find('\n', at);
+        reports.push_back(out.substr(at + 19, end - at - 19));
+        at = end;
+    }
+    ASSERT_EQ(reports.size(), faults.size()) << out;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        EXPECT_EQ(reports[i].rfind(faults[i].report, 0), 0u)
+            << faults[i].address << " gave: " << reports[i];
+    EXPECT_EQ(server.timesRequested("/to-file"), 1);
+
+    const std::string chapters = zipText(home.file("book.epub"), ".xhtml");
+    const auto first = chapters.find("The First story.");
+    const auto second = chapters.find("The Second story.");
+    const auto third = chapters.find("The Third story.");
+    ASSERT_NE(first, std::string::npos) << chapters.substr(0, 2000);
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_FALSE(std::filesystem::exists(home.file("temp.dat")));
+}
+
+}  // namespace
+}  // namespace bm::test
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
