@@ -9,20 +9,12 @@
 #include "platform/x11/x11_desktop.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
+#include "transfer_setup.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
 #include "ui/qt_dialog_services.h"
 
 namespace {
-
-// What brindlemark.ini says about fetching, for the transfer.
-void applyHarvestSettings(bm::CurlTransfer& transfer, const bm::HarvestSettings& settings) {
-    bm::TransferLimits limits = transfer.limits();
-    limits.stallTime = std::chrono::seconds(settings.stallSeconds);
-    limits.caFile = settings.caFile;
-    transfer.setLimits(limits);
-    transfer.setConnectionsPerHost(settings.connections);
-}
 
 bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
@@ -73,7 +65,7 @@ int main(int argc, char** argv) {
     bm::ConverterDriver converter(desktop, clock);
     bm::EpubBuilder epub(clock);
     const auto harvestSettings = [&](const bm::HarvestSettings& settings) {
-        applyHarvestSettings(transfer, settings);
+        bm::applyHarvestSettings(transfer, settings);
     };
     bm::ProgramParts parts{transfer, dialogs, clock, converter, &epub, harvestSettings};
     bm::Program program(parts);

@@ -1,5 +1,7 @@
 #include "page_commands.h"
 
+#include "transfer_setup.h"
+
 #include <QCoreApplication>
 #include <fstream>
 #include <iostream>
@@ -81,10 +83,7 @@ std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& har
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     CurlTransfer transfer;
-    TransferLimits limits;
-    limits.stallTime = std::chrono::seconds(harvest.stallSeconds);
-    limits.caFile = harvest.caFile;
-    transfer.setLimits(limits);
+    applyHarvestSettings(transfer, harvest);
     Options options;
     try {
         loadOptions(options, dataFile(kOptionsFileName));

@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "support/https_site.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
+#include "support/test_ca.h"
 
 namespace bm::test {
 namespace {
@@ -112,6 +114,20 @@ TEST_F(PageCommandsTest, UnreadableFileOrFailedFetchGivesOneLineAndStatusOne) {
     const Outcome notFound = run({"--article", QString::fromStdString(server.url("/none"))});
     EXPECT_EQ(notFound.status, 1);
     EXPECT_NE(notFound.err.find("HTTP 404"), std::string::npos) << notFound.err;
+}
+
+TEST_F(PageCommandsTest, HttpsArticleIsFetchedOnlyWithTheCaFileSetting) {
+    TestCa ca(folder.path());
+    HttpsSite site(ca.loopback());
+    site.setPage("/secure.html", "<title>Secure</title><!-- TextStart -->Sealed.<!-- TextEnd -->");
+    const Outcome untrusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
+    EXPECT_EQ(untrusted.status, 1);
+    EXPECT_NE(untrusted.err.find("The server's certificate is not trusted"), std::string::npos)
+        << untrusted.err;
+    writeFile(folder.file("brindlemark.ini"), "[Harvest]\nCaFile=" + ca.caCertPath() + "\n");
+    const Outcome trusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
+    EXPECT_EQ(trusted.status, 0) << trusted.err;
+    EXPECT_EQ(trusted.out, "Secure\n\nSealed.\n");
 }
 
 TEST_F(PageCommandsTest, UnattendedRunIntoAnOutputFolderThatCannotBeWrittenEndsWithStatusOne) {

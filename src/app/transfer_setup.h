@@ -1,0 +1,12 @@
+#pragma once
+
+#include "net/curl_transfer.h"
+#include "settings/harvest_settings.h"
+
+namespace bm {
+
+// What brindlemark.ini says about fetching (connections to one host, the
+// stall limit, the certificates to trust), handed to the transfer.
+void applyHarvestSettings(CurlTransfer& transfer, const HarvestSettings& settings);
+
+}  // namespace bm
