@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ public:
     virtual void errorReported(const std::string& reportText) = 0;
 };
 
+// What became of one document, in book order: index of total (from 1).
+struct ArticleOutcome {
+    int index = 0;
+    int total = 0;
+    std::string address;
+    std::string title;
+    // Why it made no record, when it made none.
+    std::optional<std::string> failure;
+};
+
+// The book a cycle made, or would have made.
+struct CycleSummary {
+    int articles = 0;  // records in the book source
+    int sites = 0;     // sites those came from
+    int failed = 0;    // documents that gave no record
+    int skipped = 0;   // addresses left out as delivered before
+    std::string package;
+    bool built = false;
+};
+
 // What a cycle tells the window.
 class CycleObserver : public ErrorReporter {
 public:
@@ -36,6 +57,8 @@ public:
     virtual void cycleRunning(const std::string& datedTitle,
                               const std::string& datedOutputFile) = 0;
     virtual void statusChanged(const std::string& text) = 0;
+    // A fetch's state, narrated (the status line shows it as any status).
+    virtual void transferStateChanged(const std::string& text) { statusChanged(text); }
     // The sites still to read, in order ("Sections left to download").
     virtual void sectionsChanged(const std::vector<QueueEntry>& left) = 0;
     // Addresses joined the end of "Documents left to download".
@@ -44,6 +67,10 @@ public:
     virtual void documentDone() = 0;
     // done of total documents are done with.
     virtual void progressChanged(int done, int total) = 0;
+    virtual void articleDone(const ArticleOutcome&) {}
+    // Said once the phases are over, before cycleFinished, by every cycle
+    // that passed its checks.
+    virtual void cycleSummary(const CycleSummary&) {}
     // The last word of a cycle: the window is to be idle again.
     virtual void cycleFinished(CycleResult result) = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/cycle_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/file_ops.h"
@@ -32,6 +33,7 @@ CycleRun::CycleRun(CycleInputs inputs, Transfer& transfer, Clock& clock, BuildRo
       m_roads(roads),
       m_observer(observer),
       m_policy(observer),
+      m_dataFolder(dataFolder),
       m_bookSource(dataFolder + "/temp.dat"),
       m_indexPhase(transfer, observer, m_policy, m_actions),
       m_documentPhase(transfer, observer, m_policy, m_actions, m_bookSource) {}
@@ -52,8 +54,10 @@ void CycleRun::start() {
         m_startTime = m_clock.monotonicSeconds();
         m_observer.cycleRunning(m_job.title, m_datedOutputFile);
         m_policy.run([&] { m_observer.statusChanged("Parsing HTML document..."); });
+        loadMemory();
         m_indexPhase.start(
             m_inputs.sections, m_job.date, m_inputs.harvest.oldestArticleDays,
+            m_history ? &*m_history : nullptr, m_validators,
             [this](std::vector<Document> documents) { indexRead(std::move(documents)); });
     });
 }
@@ -92,6 +96,51 @@ bool CycleRun::passStartUpChecks() {
     return true;
 }
 
+// What earlier cycles left: the articles they delivered and what the index
+// pages' servers said. A file that cannot be read is reported and the cycle
+// goes on as if it were empty.
+void CycleRun::loadMemory() {
+    const HarvestSettings& harvest = m_inputs.harvest;
+    if (harvest.history) {
+        m_history.emplace();
+        m_policy.run([&] {
+            m_history = DeliveryHistory::load(m_dataFolder + "/" + kHistoryFileName, m_job.date,
+                                              harvest.historyDays);
+        });
+    }
+    m_policy.run(
+        [&] { m_validators = loadIndexValidators(m_dataFolder + "/" + kValidatorsFileName); });
+}
+
+// Only a built book is delivered: a stopped cycle, or one whose book was not
+// built, leaves both files as they were.
+void CycleRun::rememberDelivered() {
+    if (m_history) {
+        std::vector<std::string> addresses;
+        for (const BookRecord& record : m_job.records) addresses.push_back(record.address);
+        m_history->add(addresses, m_job.date);
+        m_policy.run([&] { m_history->save(m_dataFolder + "/" + kHistoryFileName); });
+    }
+    m_policy.run([&] {
+        saveIndexValidators(m_dataFolder + "/" + kValidatorsFileName, m_indexPhase.validators());
+    });
+}
+
+void CycleRun::summarize(bool built) {
+    CycleSummary summary;
+    summary.articles = static_cast<int>(m_job.records.size());
+    std::vector<std::string> sites;
+    for (const BookRecord& record : m_job.records)
+        if (std::find(sites.begin(), sites.end(), record.site) == sites.end())
+            sites.push_back(record.site);
+    summary.sites = static_cast<int>(sites.size());
+    summary.failed = m_documentPhase.failed();
+    summary.skipped = m_indexPhase.skipped();
+    summary.package = m_job.packagePath;
+    summary.built = built;
+    m_observer.cycleSummary(summary);
+}
+
 void CycleRun::indexRead(std::vector<Document> documents) {
     if (documents.empty()) {
         m_policy.run([&] { m_observer.statusChanged("No news to report."); });
@@ -124,6 +173,7 @@ void CycleRun::built(BuildOutcome outcome) {
     switch (outcome) {
         case BuildOutcome::Built:
             reportSuccess();
+            rememberDelivered();
             finish(CycleResult::Built);
             break;
         case BuildOutcome::Stopped:
@@ -182,9 +232,11 @@ void CycleRun::stopPath() {
 // Every step stands on its own, so a failure never leaves temp.dat behind
 // unreported, and the window always hears the end.
 void CycleRun::finish(CycleResult result) {
+    const bool started = m_phase != Phase::Idle;
     m_phase = Phase::Done;
     m_result = result;
     endFetches();
+    if (started) summarize(result == CycleResult::Built);
     m_policy.run([&] { m_bookSource.close(); });
     if (m_policy.test([&] { return regularFileExists(m_bookSource.path()); }))
         m_policy.run([&] { deleteFile(m_bookSource.path()); });

@@ -14,6 +14,7 @@
 #include "engine/index_phase.h"
 #include "engine/serial_actions.h"
 #include "net/transfer.h"
+#include "settings/delivery_history.h"
 
 namespace bm {
 
@@ -58,6 +59,9 @@ private:
     void documentsWritten(std::vector<BookRecord> records);
     void built(BuildOutcome outcome);
     void reportSuccess();
+    void loadMemory();
+    void rememberDelivered();
+    void summarize(bool built);
     void stopPath();
     void finish(CycleResult result);
     void endFetches();
@@ -69,11 +73,14 @@ private:
     CycleObserver& m_observer;
     ErrorPolicy m_policy;
     SerialActions m_actions;
+    std::string m_dataFolder;
     BookSource m_bookSource;
     IndexPhase m_indexPhase;
     DocumentPhase m_documentPhase;
 
     BookJob m_job;
+    std::optional<DeliveryHistory> m_history;
+    ValidatorsByAddress m_validators;
     BuildPhase* m_road = nullptr;
     std::string m_datedOutputFile;
     double m_startTime = 0.0;

@@ -44,7 +44,7 @@ void DocumentPhase::launch() {
             [this, index](int state, const std::string& host) {
                 // The narration follows the document that is written next.
                 if (!m_stopped && index == m_next)
-                    m_observer.statusChanged(transferStateText(state, host));
+                    m_observer.transferStateChanged(transferStateText(state, host));
             });
     }
 }
@@ -59,9 +59,13 @@ void DocumentPhase::arrived(std::size_t index, FetchResult result) {
 void DocumentPhase::advance() {
     while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].result) {
         Slot& slot = m_slots[m_next];
-        writeRecord(slot.document, *slot.result);
+        const std::optional<std::string> failure = writeRecord(slot.document, *slot.result);
         slot.result.reset();
         ++m_next;
+        if (failure) ++m_failed;
+        m_observer.articleDone({static_cast<int>(m_next), static_cast<int>(m_slots.size()),
+                                slot.document.address,
+                                failure ? std::string() : m_records.back().title, failure});
         m_observer.documentDone();
         m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
         launch();
@@ -75,21 +79,26 @@ void DocumentPhase::advance() {
 
 // A document that cannot be had gets no record, so no record ever repeats
 // another document's text.
-void DocumentPhase::writeRecord(const Document& document, const FetchResult& result) {
-    if (result.failure) {
-        m_policy.report(*result.failure);
-        return;
-    }
+std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
+                                                      const FetchResult& result) {
+    const auto fail = [this](const Failure& failure) {
+        m_policy.report(failure);
+        return failure.description();
+    };
+    if (result.failure) return fail(*result.failure);
     ArticleText article;
-    if (!m_policy.run([&] { article = readArticle(result.body, result.contentType, m_unmarked); }))
-        return;
+    try {
+        article = readArticle(result.body, result.contentType, m_unmarked);
+    } catch (const Failure& failure) {
+        return fail(failure);
+    } catch (const std::exception& e) {
+        return fail(Failure(failure::kInternal, e.what()));
+    }
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
     if (!article.title && article.body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
-        m_policy.report(
-            Failure(failure::kInvalidArgument,
-                    "The page gives neither a title nor any text: " + document.address));
-        return;
+        return fail(Failure(failure::kInvalidArgument,
+                            "The page gives neither a title nor any text: " + document.address));
     }
     BookRecord record{
         document.site, document.address, article.title.value_or(""), article.language, 0, 0};
@@ -99,6 +108,7 @@ void DocumentPhase::writeRecord(const Document& document, const FetchResult& res
     record.bodyOffset = m_bookSource.size();
     if (writeLine(article.body)) record.bodyLength = article.body.size();
     m_records.push_back(std::move(record));
+    return std::nullopt;
 }
 
 bool DocumentPhase::writeLine(const std::string& text) {

@@ -33,6 +33,9 @@ public:
     // Ends every fetch; no record is written after it and done never comes.
     void stop();
 
+    // Documents that gave no record.
+    int failed() const { return m_failed; }
+
 private:
     struct Slot {
         Document document;
@@ -43,7 +46,8 @@ private:
     void launch();
     void arrived(std::size_t index, FetchResult result);
     void advance();
-    void writeRecord(const Document& document, const FetchResult& result);
+    // The reason there is no record, or nothing when there is one.
+    std::optional<std::string> writeRecord(const Document& document, const FetchResult& result);
     bool writeLine(const std::string& text);
 
     Transfer& m_transfer;
@@ -58,6 +62,7 @@ private:
     std::size_t m_connections = 1;
     UnmarkedPages m_unmarked = UnmarkedPages::Readable;
     std::vector<BookRecord> m_records;
+    int m_failed = 0;
     Done m_done;
     bool m_stopped = false;
 };

@@ -14,26 +14,34 @@ IndexPhase::~IndexPhase() {
 }
 
 void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
+                       const DeliveryHistory* delivered, ValidatorsByAddress validators,
                        Done done) {
     m_today = today;
+    m_delivered = delivered;
+    m_validators = std::move(validators);
     m_oldest = daysBefore(today, oldestArticleDays);
     m_done = std::move(done);
     for (Section& section : sections)
-        m_sections.push_back({std::move(section), {}, {}, false, false});
+        m_sections.push_back({std::move(section), {}, {}, {}, false, false});
     for (std::size_t index = 0; index < m_sections.size(); ++index) fetchIndex(index);
     advance();
 }
 
 void IndexPhase::fetchIndex(std::size_t index) {
     Pending& pending = m_sections[index];
-    std::string address;
     // A site whose address cannot be had contributes no links.
-    if (!m_policy.run([&] { address = fillDate(pending.section.site.indexUrl, m_today); })) {
+    if (!m_policy.run(
+            [&] { pending.address = fillDate(pending.section.site.indexUrl, m_today); })) {
         pending.settled = true;
         return;
     }
+    FetchRequest request{pending.address, {}, {}};
+    if (const auto known = m_validators.find(pending.address); known != m_validators.end()) {
+        request.ifNoneMatch = known->second.etag;
+        request.ifModifiedSince = known->second.lastModified;
+    }
     pending.fetch = m_transfer.start(
-        {address, {}, {}},
+        request,
         [this, index](FetchResult result) {
             m_actions.run([this, index, result = std::move(result)]() mutable {
                 arrived(index, std::move(result));
@@ -42,7 +50,7 @@ void IndexPhase::fetchIndex(std::size_t index) {
         [this, index](int state, const std::string& host) {
             // The narration follows the site that is read next.
             if (!m_stopped && index == m_next)
-                m_observer.statusChanged(transferStateText(state, host));
+                m_observer.transferStateChanged(transferStateText(state, host));
         });
 }
 
@@ -79,6 +87,17 @@ void IndexPhase::harvest(Pending& pending) {
         m_policy.report(*result.failure);
         return;
     }
+    if (result.notModified()) {
+        m_policy.run([&] {
+            m_observer.statusChanged("No change on " + pending.section.entry.name +
+                                     " since the last cycle.");
+        });
+        return;
+    }
+    if (result.etag.empty() && result.lastModified.empty())
+        m_validators.erase(pending.address);
+    else
+        m_validators[pending.address] = {result.etag, result.lastModified};
     std::string mask;
     if (!m_policy.run([&] { mask = fillDate(pending.section.site.newsMask, m_today); })) return;
     IndexLinks index;
@@ -89,6 +108,10 @@ void IndexPhase::harvest(Pending& pending) {
     for (std::string& link : index.links) {
         // Each address once per cycle: the first site to name it keeps it.
         if (!m_seen.insert(link).second) continue;
+        if (m_delivered && m_delivered->contains(link)) {
+            ++m_skipped;
+            continue;
+        }
         added.push_back(link);
         m_documents.push_back({std::move(link), pending.section.entry.name});
     }

@@ -11,6 +11,8 @@
 #include "engine/error_policy.h"
 #include "engine/serial_actions.h"
 #include "net/transfer.h"
+#include "settings/delivery_history.h"
+#include "settings/index_validators.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -29,17 +31,25 @@ public:
     IndexPhase& operator=(const IndexPhase&) = delete;
 
     // done comes once every section is read, dropped or has failed.
+    // Addresses in delivered are left out (none when it is null); index
+    // pages whose validators are known are asked for only if changed.
     void start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
-               Done done);
+               const DeliveryHistory* delivered, ValidatorsByAddress validators, Done done);
     // Leaves out the site at index of the sections not yet read; its fetch,
     // when under way, ends.
     void dropSection(int index);
     // Ends every fetch; done never comes.
     void stop();
 
+    // Addresses left out as delivered before.
+    int skipped() const { return m_skipped; }
+    // The validators of every index page, with those of the pages read now.
+    const ValidatorsByAddress& validators() const { return m_validators; }
+
 private:
     struct Pending {
         Section section;
+        std::string address;
         std::optional<Transfer::FetchId> fetch;
         std::optional<FetchResult> result;
         bool settled = false;  // nothing more to wait for
@@ -63,6 +73,9 @@ private:
     CivilDate m_oldest;
     std::vector<Document> m_documents;
     std::unordered_set<std::string> m_seen;
+    const DeliveryHistory* m_delivered = nullptr;
+    ValidatorsByAddress m_validators;
+    int m_skipped = 0;
     Done m_done;
     bool m_stopped = false;
 };

@@ -29,6 +29,8 @@ CycleTest::CycleTest() {
     options.paperbackPath = converter;
     options.outputFolder = folder.path() + "/";
     options.outputName = "newsMMDD.pkg";
+    // Each test's cycles stand alone unless the test is about what they remember.
+    inputs.harvest.history = false;
     queue({0, 1});
 }
 

@@ -46,6 +46,15 @@ void RecordingObserver::progressChanged(int done, int total) {
     log.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
 }
 
+void RecordingObserver::articleDone(const ArticleOutcome& outcome) {
+    outcomes.push_back(outcome);
+}
+
+void RecordingObserver::cycleSummary(const CycleSummary& given) {
+    summary = given;
+    log.push_back("summary");
+}
+
 void RecordingObserver::cycleFinished(CycleResult finished) {
     result = finished;
     log.push_back(std::string("finished ") + resultName(finished));

@@ -23,6 +23,8 @@ public:
     void documentsAdded(const std::vector<std::string>& addresses) override;
     void documentDone() override;
     void progressChanged(int done, int total) override;
+    void articleDone(const ArticleOutcome& outcome) override;
+    void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 
     // The log entries that start with one of the prefixes, in order.
@@ -38,6 +40,8 @@ public:
     // The messages a box would have shown (refusals), in order.
     std::vector<std::string> refusals;
     std::optional<CycleResult> result;
+    std::vector<ArticleOutcome> outcomes;
+    std::optional<CycleSummary> summary;
     // Runs after each status, with its text.
     std::function<void(const std::string&)> onStatus;
     // Runs inside errorReported, as a message box's own event loop would.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "text/date_tokens.h"
+
+namespace bm {
+
+inline constexpr const char* kHistoryFileName = "history.txt";
+
+// The addresses of the articles that went into built books, each with the
+// date of its book, so that later cycles leave them out. The file holds one
+// "YYYY-MM-DD address" a line.
+class DeliveryHistory {
+public:
+    // The history of the file at path, entries older than days before today
+    // dropped; empty without the file. Lines that are no entry are skipped.
+    // Throws Failure kFileIo when the file exists but cannot be read.
+    static DeliveryHistory load(const std::string& path, const CivilDate& today, int days);
+
+    bool contains(const std::string& address) const;
+    void add(const std::vector<std::string>& addresses, const CivilDate& date);
+    std::size_t size() const { return m_entries.size(); }
+
+    // The file's text, oldest entry first, each line ended by CR LF.
+    std::string text() const;
+    // Writes the file whole or not at all; throws Failure kFileIo.
+    void save(const std::string& path) const;
+
+private:
+    struct Entry {
+        CivilDate date;
+        std::size_t order;  // keeps the file's order among equal dates
+    };
+    std::unordered_map<std::string, Entry> m_entries;
+    std::size_t m_next = 0;
+};
+
+// "YYYY-MM-DD", and back; nothing for a text that is no date.
+std::string isoDate(const CivilDate& date);
+std::optional<CivilDate> parseIsoDate(std::string_view text);
+
+}  // namespace bm

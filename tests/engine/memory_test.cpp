@@ -1,0 +1,149 @@
+// What cycles remember of each other: the articles delivered in built books,
+// and what the index pages' servers said; and what each cycle tells of its
+// articles and its book.
+#include "cycle_fixture.h"
+#include "settings/delivery_history.h"
+#include "settings/index_validators.h"
+
+namespace bm::test {
+namespace {
+
+const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
+const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
+const std::string kB1 = "http://beta.test:8080/05/b1.html";
+
+class MemoryTest : public CycleTest {
+protected:
+    MemoryTest() { inputs.harvest.history = true; }
+    std::string file(const char* name) const { return folder.file(name); }
+};
+
+TEST_F(MemoryTest, SecondCycleOfADaySkipsWhatTheFirstDelivered) {
+    indexes({kA1}, {kB1});
+    articles({kA1, kA2, kB1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(readFile(file("history.txt")),
+              "2001-03-05 " + kA1 + "\r\n2001-03-05 " + kB1 + "\r\n");
+
+    indexes({kA1, kA2}, {kB1});
+    transfer.fetched.clear();
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA2}));
+    ASSERT_TRUE(observer.summary);
+    EXPECT_EQ(observer.summary->skipped, 2);
+    EXPECT_EQ(observer.summary->articles, 1);
+}
+
+TEST_F(MemoryTest, OnlyArticlesDeliveredBeforeIsNoNews) {
+    indexes({kA1}, {kB1});
+    articles({kA1, kB1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(run(), CycleResult::NoNews);
+    EXPECT_EQ(observer.statuses().back(), "No news to report.");
+    EXPECT_EQ(observer.summary->skipped, 2);
+    EXPECT_FALSE(observer.summary->built);
+}
+
+TEST_F(MemoryTest, StoppedOrUnbuiltCyclesDeliverNothing) {
+    indexes({kA1}, {});
+    articles({kA1});
+    builder.outcome = BuildOutcome::Unbuilt;
+    EXPECT_EQ(run(), CycleResult::Unbuilt);
+    builder.outcome = BuildOutcome::Stopped;
+    EXPECT_EQ(run(), CycleResult::Stopped);
+    EXPECT_FALSE(fileExists(file("history.txt")));
+    EXPECT_FALSE(fileExists(file("validators.txt")));
+    builder.outcome = BuildOutcome::Built;
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_TRUE(fileExists(file("history.txt")));
+}
+
+TEST_F(MemoryTest, HistoryOffDeliversAgainAndRemembersNothing) {
+    inputs.harvest.history = false;
+    indexes({kA1}, {});
+    articles({kA1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_FALSE(fileExists(file("history.txt")));
+}
+
+TEST_F(MemoryTest, OldDeliveriesAreForgottenAfterHistoryDays) {
+    writeFile(file("history.txt"), "2001-02-01 " + kA1 + "\r\n2001-03-01 " + kA2 + "\r\n");
+    inputs.harvest.historyDays = 30;  // 5 March: 1 February is 32 days back
+    indexes({kA1, kA2}, {});
+    articles({kA1, kA2});
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(transfer.fetched.back(), kA1);
+    EXPECT_EQ(readFile(file("history.txt")),
+              "2001-03-01 " + kA2 + "\r\n2001-03-05 " + kA1 + "\r\n");
+}
+
+TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
+    FetchResult tagged;
+    tagged.body = indexPage("Alpha", {kA1});
+    tagged.contentType = "text/html";
+    tagged.status = 200;
+    tagged.etag = "\"v1\"";
+    tagged.lastModified = "Mon, 05 Mar 2001 06:00:00 GMT";
+    transfer.reply(kAlphaIndex, tagged);
+    transfer.page(kBetaIndex, indexPage("Beta", {kB1}));
+    articles({kA1, kB1});
+    inputs.harvest.history = false;
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")),
+              (ValidatorsByAddress{{kAlphaIndex, {"\"v1\"", "Mon, 05 Mar 2001 06:00:00 GMT"}}}));
+
+    FetchResult notModified;
+    notModified.status = 304;
+    transfer.reply(kAlphaIndex, notModified);
+    transfer.requests.clear();
+    transfer.fetched.clear();
+    EXPECT_EQ(run(), CycleResult::Built);
+    EXPECT_EQ(transfer.requests.at(0).ifNoneMatch, "\"v1\"");
+    EXPECT_EQ(transfer.requests.at(0).ifModifiedSince, "Mon, 05 Mar 2001 06:00:00 GMT");
+    EXPECT_EQ(transfer.requests.at(1).ifNoneMatch, "");
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kB1}));
+    EXPECT_TRUE(observer.errors().empty());
+    const Texts statuses = observer.statuses();
+    EXPECT_NE(
+        std::find(statuses.begin(), statuses.end(), "No change on Alpha since the last cycle."),
+        statuses.end());
+    // The page's validators stay for the next cycle.
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).size(), 1u);
+}
+
+TEST_F(MemoryTest, EachArticleAndTheBookAreTold) {
+    inputs.harvest.history = false;
+    indexes({kA1, kA2}, {kB1});
+    transfer.page(kA1, articlePage("First", "B"));
+    transfer.fail(kA2, 404, "HTTP 404 Not Found");
+    transfer.page(kB1, "<!-- TextStart -->x<!-- TextEnd -->");
+    EXPECT_EQ(run(), CycleResult::Built);
+    ASSERT_EQ(observer.outcomes.size(), 3u);
+    EXPECT_EQ(observer.outcomes[0].index, 1);
+    EXPECT_EQ(observer.outcomes[0].total, 3);
+    EXPECT_EQ(observer.outcomes[0].title, "First");
+    EXPECT_FALSE(observer.outcomes[0].failure);
+    EXPECT_EQ(observer.outcomes[1].address, kA2);
+    EXPECT_EQ(observer.outcomes[1].failure, "HTTP 404 Not Found");
+    EXPECT_EQ(observer.outcomes[2].title, "");
+    EXPECT_FALSE(observer.outcomes[2].failure);
+    const CycleSummary& summary = *observer.summary;
+    EXPECT_EQ(summary.articles, 2);
+    EXPECT_EQ(summary.sites, 2);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.skipped, 0);
+    EXPECT_EQ(summary.package, folder.path() + "/news0305.pkg");
+    EXPECT_TRUE(summary.built);
+    // The summary comes last but for the finish.
+    EXPECT_EQ(observer.log[observer.log.size() - 2], "summary");
+}
+
+TEST_F(MemoryTest, RefusedStartTellsNoSummary) {
+    queue({});
+    run();
+    EXPECT_FALSE(observer.summary);
+}
+
+}  // namespace
+}  // namespace bm::test

@@ -1,0 +1,67 @@
+// The files that carry what one cycle tells the next: the delivery history
+// and the index pages' validators.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "settings/delivery_history.h"
+#include "settings/index_validators.h"
+#include "settings/whole_file.h"
+
+namespace bm {
+namespace {
+
+class MemoryFilesTest : public ::testing::Test {
+protected:
+    std::string file(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MemoryFilesTest, HistoryKeepsRecentEntriesAndSkipsWhatIsNoEntry) {
+    writeFilesWhole({{file("history.txt"),
+                      "2001-03-01 http://a/1\r\n"
+                      "2001-01-01 http://a/old\n"
+                      "not a line\r\n"
+                      "2001-02-30 http://a/no-such-day\r\n"
+                      "2001-03-04\r\n"
+                      "2001-03-05 http://a/2"}});
+    const DeliveryHistory history = DeliveryHistory::load(file("history.txt"), {2001, 3, 5}, 30);
+    EXPECT_TRUE(history.contains("http://a/1"));
+    EXPECT_TRUE(history.contains("http://a/2"));
+    EXPECT_FALSE(history.contains("http://a/old"));
+    EXPECT_FALSE(history.contains("http://a/no-such-day"));
+    EXPECT_EQ(history.size(), 2u);
+    EXPECT_EQ(history.text(), "2001-03-01 http://a/1\r\n2001-03-05 http://a/2\r\n");
+}
+
+TEST_F(MemoryFilesTest, HistoryWithoutAFileIsEmptyAndSavesWhatItWasGiven) {
+    DeliveryHistory history = DeliveryHistory::load(file("history.txt"), {2001, 3, 5}, 30);
+    EXPECT_EQ(history.size(), 0u);
+    history.add({"http://a/1", "http://a/2"}, {2001, 3, 5});
+    history.add({"http://a/1"}, {2001, 3, 6});
+    history.save(file("history.txt"));
+    EXPECT_EQ(readWholeFile(file("history.txt")),
+              "2001-03-05 http://a/2\r\n2001-03-06 http://a/1\r\n");
+}
+
+TEST_F(MemoryFilesTest, IsoDatesAreReadOnlyWhenTheyAreDates) {
+    EXPECT_EQ(isoDate({2001, 3, 5}), "2001-03-05");
+    EXPECT_EQ(parseIsoDate("2024-02-29"), (CivilDate{2024, 2, 29}));
+    for (const char* text : {"2023-02-29", "2001-3-5", "2001-03-05x", "", "abcd-ef-gh"})
+        EXPECT_FALSE(parseIsoDate(text).has_value()) << text;
+}
+
+TEST_F(MemoryFilesTest, ValidatorsRoundTripAndOddLinesAreSkipped) {
+    const ValidatorsByAddress validators{{"http://a/index", {"\"x y\"", ""}},
+                                         {"http://b/", {"", "Mon, 05 Mar 2001 06:00:00 GMT"}},
+                                         {"http://c/", {"bad\tetag", ""}}};
+    saveIndexValidators(file("validators.txt"), validators);
+    ValidatorsByAddress expected = validators;
+    expected.erase("http://c/");
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")), expected);
+    writeFilesWhole({{file("validators.txt"), "only-address\r\n\tno\taddress\r\na\tb\tc\td\r\n"}});
+    EXPECT_TRUE(loadIndexValidators(file("validators.txt")).empty());
+}
+
+}  // namespace
+}  // namespace bm
