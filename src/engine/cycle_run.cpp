@@ -154,6 +154,12 @@ void CycleRun::indexRead(std::vector<Document> documents) {
 }
 
 void CycleRun::documentsWritten(std::vector<BookRecord> records) {
+    if (records.empty()) {
+        // Every article failed: a book of nothing is no news either.
+        m_policy.run([&] { m_observer.statusChanged("No news to report."); });
+        finish(CycleResult::NoNews);
+        return;
+    }
     if (!m_bookSource.intact()) {
         // A book from a source that lost lines would be a wrong book.
         m_policy.report(Failure(failure::kFileIo, "The book source " + m_bookSource.path() +

@@ -6,6 +6,7 @@
 
 #include "net/update_check.h"
 #include "program_version.h"
+#include "settings/data_folder.h"
 
 namespace bm {
 
@@ -41,7 +42,7 @@ FrmAbout::FrmAbout(const QIcon& icon, const QString& mainCaption, QWidget* paren
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About ZARN"));
-    setFixedSize(400, 252);
+    setFixedSize(400, 284);
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("iconLabel"));
@@ -57,10 +58,13 @@ FrmAbout::FrmAbout(const QIcon& icon, const QString& mainCaption, QWidget* paren
                {12, 76, 376, 20});
     placeLabel(this, "contactLabel", contactText(), {12, 100, 376, 36});
     placeLabel(this, "converterNoteLabel", converterNote(), {12, 140, 376, 64});
+    placeLabel(this, "dataFolderLabel",
+               tr("Settings and catalogue: %1").arg(QString::fromStdString(dataFolder())),
+               {12, 208, 376, 34});
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
-    ok->setGeometry(300, 214, 88, 28);
+    ok->setGeometry(300, 246, 88, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -14,6 +14,10 @@ QString argumentText(const QStringList& arguments);
 // An unattended run: the argument text, lower-cased, is exactly "/auto".
 bool isAutoRun(const QString& argumentText);
 
+// Takes "--verbose" (the transfer states in the log too) out of the
+// argument text; true when it was there.
+bool takeVerbose(QString& argumentText);
+
 // What "--help" or "--version" (the only argument) prints before the program
 // ends; nothing for any other command line.
 std::optional<std::string> commandLineAnswer(int argc, const char* const* argv);

@@ -2,10 +2,14 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "text/failure.h"
 #include "ui/dialog_services.h"
@@ -15,21 +19,54 @@ namespace bm {
 
 namespace {
 
+// The size the dialog opens with; it can be made larger, and smaller down to
+// what its controls need.
 constexpr int kWidth = 480;
 constexpr int kHeight = 410;
+constexpr int kListRows = 3;
+constexpr int kBoxMinWidth = 80;
+// Each pair of buttons is at least as wide as it always was.
+constexpr int kQueueButtonWidth = 164;
+constexpr int kSiteButtonWidth = 146;
+constexpr int kCloseButtonWidth = 80;
 
-// Names the widget as the form's designer did and puts it in place.
+// Names the widget as the form's designer did.
 template <class W>
-W* named(W* widget, const char* name, QRect where) {
+W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
     return widget;
 }
 
-QListWidget* catalogueList(QWidget* parent, const char* name, QRect where) {
-    auto* list = named(new QListWidget(parent), name, where);
+QListWidget* catalogueList(QWidget* parent, const char* name) {
+    auto* list = named(new QListWidget(parent), name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The lists take what the dialog gains; their items never widen it.
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    list->setMinimumHeight(kListRows * list->fontMetrics().height());
     return list;
+}
+
+// A row of buttons of one width (at least minWidth) that keep their size,
+// pushed to the right or left by the free space.
+QHBoxLayout* buttonRow(QWidget* parent,
+                       std::initializer_list<std::pair<const char*, QString>> buttons, int minWidth,
+                       Qt::Alignment side) {
+    auto* row = new QHBoxLayout;
+    if (side == Qt::AlignRight) row->addStretch();
+    int width = minWidth;
+    QList<QPushButton*> made;
+    for (const auto& [name, caption] : buttons) {
+        auto* button = named(new QPushButton(caption, parent), name);
+        width = std::max(width, button->sizeHint().width());
+        row->addWidget(button);
+        made << button;
+    }
+    for (QPushButton* button : made) {
+        button->setFixedWidth(width);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    if (side == Qt::AlignLeft) row->addStretch();
+    return row;
 }
 
 QString qs(const std::string& text) {
@@ -40,46 +77,84 @@ QString qs(const std::string& text) {
 
 FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogServices& dialogs,
                            std::string dataFolder, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_catalogue(catalogue),
       m_editor(catalogue, toParse, std::move(dataFolder)),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("catalogueDialog"));
     setWindowTitle(QStringLiteral("My News Settings"));
-    setFixedSize(kWidth, kHeight);
     setModal(true);
     buildControls();
+    setTabOrderOfControls();
     connectEvents();
+    resize(kWidth, kHeight);
 }
 
 void FrmAvailable::buildControls() {
-    named(new QLabel(tr("Queue:"), this), "queueLabel", {8, 6, 200, 18});
-    m_queue = catalogueList(this, "queueList", {8, 26, 464, 96});
-    named(new QPushButton(tr("Add Site to Queue"), this), "addToQueueButton", {140, 128, 164, 26});
-    named(new QPushButton(tr("Remove Site from Queue"), this), "removeFromQueueButton",
-          {308, 128, 164, 26});
-
-    named(new QLabel(tr("Name of site:"), this), "siteNameLabel", {8, 162, 148, 18});
-    named(new QLabel(tr("Site Index URL:"), this), "indexUrlLabel", {164, 162, 150, 18});
-    named(new QLabel(tr("News Mask:"), this), "newsMaskLabel", {322, 162, 150, 18});
-    m_shortcutName = named(new QLineEdit(this), "siteNameEdit", {8, 182, 148, 24});
-    m_mainPage = named(new QLineEdit(this), "indexUrlEdit", {164, 182, 150, 24});
-    m_activeUrl = named(new QLineEdit(this), "newsMaskEdit", {322, 182, 150, 24});
-    m_names = catalogueList(this, "siteNamesList", {8, 212, 148, 106});
-    m_indexUrls = catalogueList(this, "indexUrlsList", {164, 212, 150, 106});
-    m_masks = catalogueList(this, "newsMasksList", {322, 212, 150, 106});
-
-    named(new QPushButton(tr("Add Site to List"), this), "addSiteButton", {8, 326, 146, 26});
-    named(new QPushButton(tr("Remove Site from List"), this), "removeSiteButton",
-          {160, 326, 146, 26});
-    auto* line = named(new QFrame(this), "separatorLine", {8, 362, 464, 2});
+    // From top to bottom: the queue and its buttons, the catalogue's three
+    // columns (caption, box, list), its buttons, a line, OK and Cancel.
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(8, 6, 8, 8);
+    form->setSpacing(6);
+    form->addWidget(named(new QLabel(tr("Queue:"), this), "queueLabel"));
+    m_queue = catalogueList(this, "queueList");
+    // The catalogue's lists get a little more of the height than the queue.
+    form->addWidget(m_queue, 2);
+    form->addLayout(buttonRow(this,
+                              {{"addToQueueButton", tr("Add Site to Queue")},
+                               {"removeFromQueueButton", tr("Remove Site from Queue")}},
+                              kQueueButtonWidth, Qt::AlignRight));
+    form->addLayout(catalogueColumns(), 3);
+    form->addLayout(buttonRow(this,
+                              {{"addSiteButton", tr("Add Site to List")},
+                               {"removeSiteButton", tr("Remove Site from List")}},
+                              kSiteButtonWidth, Qt::AlignLeft));
+    auto* line = named(new QFrame(this), "separatorLine");
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
+    form->addWidget(line);
+    form->addLayout(buttonRow(this, {{"okButton", tr("OK")}, {"cancelButton", tr("Cancel")}},
+                              kCloseButtonWidth, Qt::AlignRight));
+    findChild<QPushButton*>(QStringLiteral("okButton"))->setDefault(true);
+}
 
-    auto* ok = named(new QPushButton(tr("OK"), this), "okButton", {306, 374, 80, 28});
-    ok->setDefault(true);
-    named(new QPushButton(tr("Cancel"), this), "cancelButton", {392, 374, 80, 28});
+QLayout* FrmAvailable::catalogueColumns() {
+    auto* columns = new QGridLayout;
+    columns->setHorizontalSpacing(8);
+    columns->setVerticalSpacing(4);
+    QLabel* captions[] = {named(new QLabel(tr("Name of site:"), this), "siteNameLabel"),
+                          named(new QLabel(tr("Site Index URL:"), this), "indexUrlLabel"),
+                          named(new QLabel(tr("News Mask:"), this), "newsMaskLabel")};
+    m_shortcutName = named(new QLineEdit(this), "siteNameEdit");
+    m_mainPage = named(new QLineEdit(this), "indexUrlEdit");
+    m_activeUrl = named(new QLineEdit(this), "newsMaskEdit");
+    m_names = catalogueList(this, "siteNamesList");
+    m_indexUrls = catalogueList(this, "indexUrlsList");
+    m_masks = catalogueList(this, "newsMasksList");
+    QLineEdit* boxes[] = {m_shortcutName, m_mainPage, m_activeUrl};
+    QListWidget* lists[] = {m_names, m_indexUrls, m_masks};
+    for (int column = 0; column < 3; ++column) {
+        boxes[column]->setMinimumWidth(kBoxMinWidth);
+        columns->addWidget(captions[column], 0, column);
+        columns->addWidget(boxes[column], 1, column);
+        columns->addWidget(lists[column], 2, column);
+        columns->setColumnStretch(column, 1);
+    }
+    columns->setRowStretch(2, 1);
+    return columns;
+}
+
+void FrmAvailable::setTabOrderOfControls() {
+    // As the form always had it: top to bottom, left to right.
+    QWidget* previous = nullptr;
+    for (const char* name :
+         {"queueList", "addToQueueButton", "removeFromQueueButton", "siteNameEdit", "indexUrlEdit",
+          "newsMaskEdit", "siteNamesList", "indexUrlsList", "newsMasksList", "addSiteButton",
+          "removeSiteButton", "okButton", "cancelButton"}) {
+        QWidget* next = findChild<QWidget*>(QLatin1String(name));
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void FrmAvailable::connectEvents() {

@@ -7,6 +7,7 @@
 #include "settings/catalogue_editor.h"
 #include "settings/notice.h"
 
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -15,7 +16,8 @@ namespace bm {
 
 class DialogServices;
 
-// "My News Settings": the catalogue and the queue. It edits the catalogue the
+// "My News Settings": the catalogue and the queue. The lists and boxes grow
+// with the dialog; the buttons keep their size. It edits the catalogue the
 // main window owns (and the cycle reads), and the main window's toParse on OK.
 // Loaded once at start-up with formLoad(), then shown modally (exec()) by
 // "Pick My News"; OK and Cancel hide it, and so does the window's close
@@ -44,6 +46,8 @@ protected:
 
 private:
     void buildControls();
+    QLayout* catalogueColumns();
+    void setTabOrderOfControls();
     void connectEvents();
     void connectCatalogueList(QListWidget* list);
     void showModel();

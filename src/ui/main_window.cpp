@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <iostream>
@@ -25,23 +26,10 @@ namespace bm {
 
 namespace {
 
+// The size the window opens with; it can be made larger, and smaller down to
+// what its controls need.
 constexpr int kWidth = 560;
 constexpr int kHeight = 280;
-
-template <class W>
-W* place(QWidget* parent, const char* name, const QString& caption, QRect where) {
-    auto* widget = new W(caption, parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
-    return widget;
-}
-
-QLineEdit* placeBox(QWidget* parent, const char* name, const QString& text, QRect where) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(where);
-    return box;
-}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -55,17 +43,18 @@ std::string text(const QLineEdit* box) {
 
 FrmMain::FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_transfer(transfer),
       m_dialogs(dialogs),
-      m_sectionsList(new QListWidget(this)),
-      m_toParse(*m_sectionsList) {
+      m_ui(*this),
+      m_toParse(*m_ui.sectionsList) {
     initWindowResources();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/brindlemark/brindlemark.png")));
-    setFixedSize(kWidth, kHeight);
-    buildControls();
+    m_ui.sectionsList->viewport()->installEventFilter(this);
     connectControls();
+    resize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -73,123 +62,54 @@ FrmMain::FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent)
 
 FrmMain::~FrmMain() = default;
 
-void FrmMain::buildControls() {
-    // Left column: the book title, two check boxes and "Save Options".
-    place<QLabel>(this, "bookTitleLabel", tr("Book Title:"), {8, 8, 160, 18});
-    m_bookTitleEdit =
-        placeBox(this, "bookTitleEdit", QStringLiteral("DD.MM.YYYY"), {8, 27, 160, 24});
-    m_showErrorDialogsBox =
-        place<QCheckBox>(this, "showErrorDialogsBox", tr("Show error dialogs"), {8, 60, 160, 22});
-    m_closeAfterCycleBox =
-        place<QCheckBox>(this, "closeAfterCycleBox", tr("Close after cycle"), {8, 84, 160, 22});
-    m_closeAfterCycleBox->setChecked(true);
-    m_saveOptionsButton =
-        place<QPushButton>(this, "saveOptionsButton", tr("Save Options"), {8, 114, 110, 26});
-
-    // Middle column: output file, converter, proxy.
-    place<QLabel>(this, "outputFileLabel", tr("Output File:"), {178, 8, 180, 18});
-    m_outputFileEdit = placeBox(this, "outputFileEdit", {}, {178, 27, 178, 24});
-    m_browseOutputButton =
-        place<QPushButton>(this, "browseOutputButton", tr("Browse"), {360, 27, 58, 24});
-    place<QLabel>(this, "converterLabel", tr("Location of Paperback:"), {178, 55, 180, 18});
-    m_converterEdit = placeBox(this, "converterEdit", {}, {178, 74, 178, 24});
-    m_browseConverterButton =
-        place<QPushButton>(this, "browseConverterButton", tr("Browse"), {360, 74, 58, 24});
-    m_proxyBox = place<QCheckBox>(this, "proxyBox", tr("Proxy:"), {178, 100, 180, 20});
-    m_proxyEdit = placeBox(this, "proxyEdit", {}, {178, 120, 240, 24});
-    m_proxyEdit->setEnabled(false);
-
-    // Right column: equal buttons; Stop lies on Start.
-    const QRect first{428, 8, 124, 28};
-    m_startButton = place<QPushButton>(this, "startButton", tr("Start"), first);
-    m_startButton->setDefault(true);
-    m_stopButton = place<QPushButton>(this, "stopButton", tr("Stop"), first);
-    m_stopButton->hide();
-    m_pickMyNewsButton =
-        place<QPushButton>(this, "pickMyNewsButton", tr("Pick My News"), first.translated(0, 34));
-    m_checkForUpdateButton = place<QPushButton>(this, "checkForUpdateButton",
-                                                tr("Check for Update"), first.translated(0, 68));
-    m_aboutButton =
-        place<QPushButton>(this, "aboutButton", tr("About ZARN..."), first.translated(0, 102));
-
-    // The two lists side by side, the narrower on the left.
-    place<QLabel>(this, "sectionsLabel", tr("Sections left to download"), {8, 150, 170, 18});
-    m_sectionsList->setObjectName(QStringLiteral("sectionsList"));
-    m_sectionsList->setGeometry(8, 169, 162, 82);
-    m_sectionsList->viewport()->installEventFilter(this);
-    place<QLabel>(this, "documentsLabel", tr("Documents left to download"), {178, 150, 240, 18});
-    m_documentsList = new QListWidget(this);
-    m_documentsList->setObjectName(QStringLiteral("documentsList"));
-    m_documentsList->setGeometry(178, 169, 374, 82);
-
-    m_statusLine = new QLabel(this);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    m_statusLine->setGeometry(0, kHeight - 24, kWidth, 24);
-    m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_statusLine->setIndent(4);
-    m_statusLine->setTextFormat(Qt::PlainText);
-    m_statusLine->setText(tr("Not connected."));
-
-    // Settings kept with the window but never shown, outside its area.
-    const QRect outside{kWidth + 20, 8, 160, 22};
-    m_newton20OnlyBox =
-        place<QCheckBox>(this, "newton20OnlyBox", tr("For Newton 2.0 only"), outside);
-    m_includeReaderBox = place<QCheckBox>(this, "includeReaderBox", tr("Include Paperback reader"),
-                                          outside.translated(0, 24));
-    m_signatureEdit =
-        placeBox(this, "signatureEdit", QStringLiteral("ZARN"), outside.translated(0, 48));
-    for (QCheckBox* box : {m_newton20OnlyBox, m_includeReaderBox}) {
-        box->setChecked(true);
-        box->hide();
-    }
-    m_signatureEdit->hide();
-}
-
 void FrmMain::connectControls() {
-    connect(m_startButton, &QPushButton::clicked, this, &FrmMain::startClicked);
-    connect(m_stopButton, &QPushButton::clicked, this, [this] {
-        m_stopButton->setEnabled(false);
+    connect(m_ui.startButton, &QPushButton::clicked, this, &FrmMain::startClicked);
+    connect(m_ui.stopButton, &QPushButton::clicked, this, [this] {
+        m_ui.stopButton->setEnabled(false);
         emit stopClicked();
     });
-    connect(m_pickMyNewsButton, &QPushButton::clicked, this, &FrmMain::pickMyNewsClicked);
-    connect(m_checkForUpdateButton, &QPushButton::clicked, this, &FrmMain::checkForUpdateClicked);
-    connect(m_aboutButton, &QPushButton::clicked, this, &FrmMain::showAbout);
-    connect(m_saveOptionsButton, &QPushButton::clicked, this, &FrmMain::saveOptionsClicked);
-    connect(m_browseOutputButton, &QPushButton::clicked, this, &FrmMain::browseOutputClicked);
-    connect(m_browseConverterButton, &QPushButton::clicked, this, &FrmMain::browsePaperbackClicked);
-    connect(m_proxyBox, &QCheckBox::clicked, this, &FrmMain::applyProxy);
+    connect(m_ui.pickMyNewsButton, &QPushButton::clicked, this, &FrmMain::pickMyNewsClicked);
+    connect(m_ui.checkForUpdateButton, &QPushButton::clicked, this,
+            &FrmMain::checkForUpdateClicked);
+    connect(m_ui.aboutButton, &QPushButton::clicked, this, &FrmMain::showAbout);
+    connect(m_ui.saveOptionsButton, &QPushButton::clicked, this, &FrmMain::saveOptionsClicked);
+    connect(m_ui.settingsButton, &QPushButton::clicked, this, &FrmMain::settingsClicked);
+    connect(m_ui.browseOutputButton, &QPushButton::clicked, this, &FrmMain::browseOutputClicked);
+    connect(m_ui.browseConverterButton, &QPushButton::clicked, this,
+            &FrmMain::browsePaperbackClicked);
+    connect(m_ui.proxyBox, &QCheckBox::clicked, this, &FrmMain::applyProxy);
 }
 
 Options FrmMain::options() const {
     Options o;
-    o.bookTitle = m_titleTemplate.value_or(text(m_bookTitleEdit));
-    o.newton20Only = checkState(*m_newton20OnlyBox);
-    o.includeReader = checkState(*m_includeReaderBox);
-    o.closeAfterCycle = checkState(*m_closeAfterCycleBox);
-    o.showErrorDialogs = checkState(*m_showErrorDialogsBox);
-    o.useProxy = checkState(*m_proxyBox);
-    o.proxyServer = text(m_proxyEdit);
-    o.outputFile = m_outputTemplate.value_or(text(m_outputFileEdit));
-    o.paperbackPath = text(m_converterEdit);
+    o.bookTitle = m_titleTemplate.value_or(text(m_ui.bookTitleEdit));
+    o.newton20Only = checkState(*m_ui.newton20OnlyBox);
+    o.includeReader = checkState(*m_ui.includeReaderBox);
+    o.closeAfterCycle = checkState(*m_ui.closeAfterCycleBox);
+    o.showErrorDialogs = checkState(*m_ui.showErrorDialogsBox);
+    o.useProxy = checkState(*m_ui.proxyBox);
+    o.proxyServer = text(m_ui.proxyEdit);
+    o.outputFile = m_outputTemplate.value_or(text(m_ui.outputFileEdit));
+    o.paperbackPath = text(m_ui.converterEdit);
     o.outputFolder = m_outputFolder;
     o.outputName = m_outputName;
-    o.signature = text(m_signatureEdit);
+    o.signature = text(m_ui.signatureEdit);
     return o;
 }
 
 void FrmMain::setOptions(const Options& o) {
-    setBox(m_bookTitleEdit, o.bookTitle);
-    setCheckState(*m_newton20OnlyBox, o.newton20Only);
-    setCheckState(*m_includeReaderBox, o.includeReader);
-    setCheckState(*m_closeAfterCycleBox, o.closeAfterCycle);
-    setCheckState(*m_showErrorDialogsBox, o.showErrorDialogs);
-    setCheckState(*m_proxyBox, o.useProxy);
-    setBox(m_proxyEdit, o.proxyServer);
-    setBox(m_outputFileEdit, o.outputFile);
-    setBox(m_converterEdit, o.paperbackPath);
+    setBox(m_ui.bookTitleEdit, o.bookTitle);
+    setCheckState(*m_ui.newton20OnlyBox, o.newton20Only);
+    setCheckState(*m_ui.includeReaderBox, o.includeReader);
+    setCheckState(*m_ui.closeAfterCycleBox, o.closeAfterCycle);
+    setCheckState(*m_ui.showErrorDialogsBox, o.showErrorDialogs);
+    setCheckState(*m_ui.proxyBox, o.useProxy);
+    setBox(m_ui.proxyEdit, o.proxyServer);
+    setBox(m_ui.outputFileEdit, o.outputFile);
+    setBox(m_ui.converterEdit, o.paperbackPath);
     m_outputFolder = o.outputFolder;
     m_outputName = o.outputName;
-    setBox(m_signatureEdit, o.signature);
+    setBox(m_ui.signatureEdit, o.signature);
 }
 
 void FrmMain::setBox(QLineEdit* box, const std::string& value) {
@@ -199,25 +119,25 @@ void FrmMain::setBox(QLineEdit* box, const std::string& value) {
 }
 
 bool FrmMain::showErrorDialogs() const {
-    return checkState(*m_showErrorDialogsBox) == 1;
+    return checkState(*m_ui.showErrorDialogsBox) == 1;
 }
 
 bool FrmMain::closeAfterCycle() const {
-    return checkState(*m_closeAfterCycleBox) == 1;
+    return checkState(*m_ui.closeAfterCycleBox) == 1;
 }
 
 void FrmMain::setUnattendedChoices() {
-    m_closeAfterCycleBox->setChecked(true);
-    m_showErrorDialogsBox->setChecked(false);
+    m_ui.closeAfterCycleBox->setChecked(true);
+    m_ui.showErrorDialogsBox->setChecked(false);
 }
 
 void FrmMain::applyProxy() {
-    if (checkState(*m_proxyBox) == 1) {
-        m_proxyEdit->setEnabled(true);
-        m_transfer.setProxyName(text(m_proxyEdit));
+    if (checkState(*m_ui.proxyBox) == 1) {
+        m_ui.proxyEdit->setEnabled(true);
+        m_transfer.setProxyName(text(m_ui.proxyEdit));
         m_transfer.setAccessMode(Transfer::NamedProxy);
     } else {
-        m_proxyEdit->setEnabled(false);
+        m_ui.proxyEdit->setEnabled(false);
         m_transfer.setProxyName({});
         m_transfer.setAccessMode(Transfer::DefaultAccess);
     }
@@ -229,16 +149,16 @@ void FrmMain::updateCaption() {
 }
 
 void FrmMain::removeSelectedSection() {
-    const QList<QListWidgetItem*> selected = m_sectionsList->selectedItems();
+    const QList<QListWidgetItem*> selected = m_ui.sectionsList->selectedItems();
     if (selected.isEmpty()) return;
-    const int row = m_sectionsList->row(selected.first());
+    const int row = m_ui.sectionsList->row(selected.first());
     // A running cycle owns its list of sites; it is asked, and answers with
     // the list as it is then.
     if (m_running) {
         emit sectionDropRequested(row);
         return;
     }
-    delete m_sectionsList->takeItem(row);
+    delete m_ui.sectionsList->takeItem(row);
 }
 
 void FrmMain::showAbout() {
@@ -247,22 +167,20 @@ void FrmMain::showAbout() {
 }
 
 int FrmMain::documentCount() const {
-    return m_documentsList->count();
+    return m_ui.documentsList->count();
 }
 
 std::string FrmMain::documentAt(int index) const {
-    const QListWidgetItem* item = m_documentsList->item(index);
+    const QListWidgetItem* item = m_ui.documentsList->item(index);
     return item ? item->text().toStdString() : std::string();
 }
 
 std::string FrmMain::status() const {
-    return m_statusLine->text().toStdString();
+    return m_ui.statusLine->text().toStdString();
 }
 
 void FrmMain::setStatus(const std::string& text) {
-    m_statusLine->setText(qs(text));
-    // An unattended run leaves its narration on standard output.
-    std::cout << text << '\n' << std::flush;
+    m_ui.statusLine->setText(qs(text));
 }
 
 void FrmMain::messageBox(const std::string& text, MessageIcon icon) {
@@ -271,21 +189,22 @@ void FrmMain::messageBox(const std::string& text, MessageIcon icon) {
 
 void FrmMain::setCycleControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{
-             m_pickMyNewsButton, m_checkForUpdateButton, m_bookTitleEdit, m_outputFileEdit,
-             m_converterEdit, m_proxyEdit, m_proxyBox, m_browseOutputButton,
-             m_browseConverterButton})
+             m_ui.pickMyNewsButton, m_ui.settingsButton, m_ui.checkForUpdateButton,
+             m_ui.bookTitleEdit, m_ui.outputFileEdit, m_ui.converterEdit, m_ui.proxyEdit,
+             m_ui.proxyBox, m_ui.browseOutputButton, m_ui.browseConverterButton})
         control->setEnabled(enabled);
 }
 
 void FrmMain::beginCycle() {
     m_running = true;
-    m_startButton->setEnabled(false);
+    m_ui.startButton->setEnabled(false);
     setCycleControlsEnabled(false);
 }
 
 void FrmMain::setUpdateCheckRunning(bool running) {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_startButton, m_pickMyNewsButton,
-                                                            m_proxyEdit, m_proxyBox})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_ui.startButton, m_ui.pickMyNewsButton,
+                                         m_ui.settingsButton, m_ui.proxyEdit, m_ui.proxyBox})
         control->setEnabled(!running);
 }
 
@@ -301,13 +220,13 @@ void FrmMain::startRefused(const std::string& message, const std::string& status
 }
 
 void FrmMain::cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) {
-    m_titleTemplate = text(m_bookTitleEdit);
-    m_outputTemplate = text(m_outputFileEdit);
-    setBox(m_bookTitleEdit, datedTitle);
-    setBox(m_outputFileEdit, datedOutputFile);
-    m_startButton->hide();
-    m_stopButton->show();
-    m_stopButton->setFocus(Qt::OtherFocusReason);
+    m_titleTemplate = text(m_ui.bookTitleEdit);
+    m_outputTemplate = text(m_ui.outputFileEdit);
+    setBox(m_ui.bookTitleEdit, datedTitle);
+    setBox(m_ui.outputFileEdit, datedOutputFile);
+    m_ui.startButton->hide();
+    m_ui.stopButton->show();
+    m_ui.stopButton->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmMain::sectionsChanged(const std::vector<QueueEntry>& left) {
@@ -322,25 +241,34 @@ void FrmMain::documentsAdded(const std::vector<std::string>& addresses) {
     QStringList items;
     items.reserve(static_cast<qsizetype>(addresses.size()));
     for (const std::string& address : addresses) items << qs(address);
-    m_documentsList->addItems(items);
+    m_ui.documentsList->addItems(items);
 }
 
 void FrmMain::documentDone() {
-    delete m_documentsList->takeItem(0);
+    delete m_ui.documentsList->takeItem(0);
+}
+
+void FrmMain::progressChanged(int done, int total) {
+    if (!m_running) return;
+    m_ui.progressBar->setRange(0, total);
+    m_ui.progressBar->setValue(done);
+    m_ui.progressBar->show();
 }
 
 void FrmMain::cycleFinished(CycleResult result) {
     m_running = false;
-    m_startButton->setEnabled(true);
-    if (m_titleTemplate) setBox(m_bookTitleEdit, *m_titleTemplate);
+    m_ui.progressBar->hide();
+    m_ui.progressBar->reset();
+    m_ui.startButton->setEnabled(true);
+    if (m_titleTemplate) setBox(m_ui.bookTitleEdit, *m_titleTemplate);
     m_titleTemplate.reset();
     m_outputTemplate.reset();
-    setBox(m_outputFileEdit, m_outputFolder + m_outputName);
-    m_stopButton->hide();
-    m_startButton->show();
-    m_documentsList->clear();
-    m_startButton->setFocus(Qt::OtherFocusReason);
-    m_stopButton->setEnabled(true);
+    setBox(m_ui.outputFileEdit, m_outputFolder + m_outputName);
+    m_ui.stopButton->hide();
+    m_ui.startButton->show();
+    m_ui.documentsList->clear();
+    m_ui.startButton->setFocus(Qt::OtherFocusReason);
+    m_ui.stopButton->setEnabled(true);
     setCycleControlsEnabled(true);
     // The proxy box keeps its own rule: usable only with the proxy ticked.
     emit cycleEnded(result);
@@ -359,8 +287,8 @@ void FrmMain::showEvent(QShowEvent* event) {
 void FrmMain::keyPressEvent(QKeyEvent* event) {
     // Start is the window's default button: Enter in a box presses it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_startButton->isVisible() && m_startButton->isEnabled()) {
-        m_startButton->click();
+    if (enter && m_ui.startButton->isVisible() && m_ui.startButton->isEnabled()) {
+        m_ui.startButton->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -372,7 +300,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_sectionsList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_ui.sectionsList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         removeSelectedSection();
         return true;
     }

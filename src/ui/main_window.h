@@ -5,6 +5,7 @@
 
 #include "dialog_services.h"
 #include "engine/cycle_observer.h"
+#include "main_window_controls.h"
 #include "parse_list_box.h"
 #include "settings/options.h"
 
@@ -12,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace bm {
@@ -20,9 +22,12 @@ class Transfer;
 
 // The program's window. It holds the settings in its controls, "Sections
 // left to download" and "Documents left to download", and the status line,
-// and follows a running cycle as its observer. Buttons that need more than
-// the window (Start, Stop, "Pick My News", "Check for Update", "Save
-// Options", the Browse buttons) are signalled to whoever runs the program.
+// and follows a running cycle as its observer, with a progress bar beside
+// the status line while the documents are fetched. Buttons that need more
+// than the window (Start, Stop, "Pick My News", "Check for Update", "Save
+// Options", "Settings...", the Browse buttons) are signalled to whoever runs
+// the program. The boxes and lists grow with the window; the buttons keep
+// their size.
 class FrmMain : public QWidget, public CycleObserver {
     Q_OBJECT
 
@@ -75,21 +80,24 @@ public:
     void sectionsChanged(const std::vector<QueueEntry>& left) override;
     void documentsAdded(const std::vector<std::string>& addresses) override;
     void documentDone() override;
-    void progressChanged(int, int) override {}
+    // Shows done of total on the progress bar while a cycle runs.
+    void progressChanged(int done, int total) override;
     void cycleFinished(CycleResult result) override;
 
     // The controls, by what they are.
-    QLineEdit* bookTitleEdit() const { return m_bookTitleEdit; }
-    QLineEdit* outputFileEdit() const { return m_outputFileEdit; }
-    QLineEdit* converterEdit() const { return m_converterEdit; }
-    QLineEdit* proxyEdit() const { return m_proxyEdit; }
-    QCheckBox* proxyBox() const { return m_proxyBox; }
-    QCheckBox* closeAfterCycleBox() const { return m_closeAfterCycleBox; }
-    QCheckBox* showErrorDialogsBox() const { return m_showErrorDialogsBox; }
-    QPushButton* startButton() const { return m_startButton; }
-    QPushButton* stopButton() const { return m_stopButton; }
-    QListWidget* sectionsList() const { return m_sectionsList; }
-    QListWidget* documentsList() const { return m_documentsList; }
+    QLineEdit* bookTitleEdit() const { return m_ui.bookTitleEdit; }
+    QLineEdit* outputFileEdit() const { return m_ui.outputFileEdit; }
+    QLineEdit* converterEdit() const { return m_ui.converterEdit; }
+    QLineEdit* proxyEdit() const { return m_ui.proxyEdit; }
+    QCheckBox* proxyBox() const { return m_ui.proxyBox; }
+    QCheckBox* closeAfterCycleBox() const { return m_ui.closeAfterCycleBox; }
+    QCheckBox* showErrorDialogsBox() const { return m_ui.showErrorDialogsBox; }
+    QPushButton* startButton() const { return m_ui.startButton; }
+    QPushButton* stopButton() const { return m_ui.stopButton; }
+    QPushButton* settingsButton() const { return m_ui.settingsButton; }
+    QProgressBar* progressBar() const { return m_ui.progressBar; }
+    QListWidget* sectionsList() const { return m_ui.sectionsList; }
+    QListWidget* documentsList() const { return m_ui.documentsList; }
 
 signals:
     void startClicked();
@@ -97,6 +105,7 @@ signals:
     void pickMyNewsClicked();
     void checkForUpdateClicked();
     void saveOptionsClicked();
+    void settingsClicked();
     void browseOutputClicked();
     void browsePaperbackClicked();
     // A double click on a site of a running cycle's "Sections left to
@@ -115,7 +124,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
     void connectControls();
     void setCycleControlsEnabled(bool enabled);
     void setBox(QLineEdit* box, const std::string& text);
@@ -123,27 +131,8 @@ private:
     Transfer& m_transfer;
     DialogServices& m_dialogs;
 
-    QLineEdit* m_bookTitleEdit = nullptr;
-    QLineEdit* m_outputFileEdit = nullptr;
-    QLineEdit* m_converterEdit = nullptr;
-    QLineEdit* m_proxyEdit = nullptr;
-    QLineEdit* m_signatureEdit = nullptr;
-    QCheckBox* m_newton20OnlyBox = nullptr;
-    QCheckBox* m_includeReaderBox = nullptr;
-    QCheckBox* m_closeAfterCycleBox = nullptr;
-    QCheckBox* m_showErrorDialogsBox = nullptr;
-    QCheckBox* m_proxyBox = nullptr;
-    QPushButton* m_saveOptionsButton = nullptr;
-    QPushButton* m_browseOutputButton = nullptr;
-    QPushButton* m_browseConverterButton = nullptr;
-    QPushButton* m_startButton = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QPushButton* m_pickMyNewsButton = nullptr;
-    QPushButton* m_checkForUpdateButton = nullptr;
-    QPushButton* m_aboutButton = nullptr;
-    QListWidget* m_sectionsList = nullptr;
-    QListWidget* m_documentsList = nullptr;
-    QLabel* m_statusLine = nullptr;
+    // Made before toParse, which shows the sections list.
+    MainWindowControls m_ui;
 
     ParseListBox m_toParse;
     std::string m_outputFolder;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QThread>
+#include <iostream>
 
 #include "command_line.h"
+#include "console_messages.h"
 #include "engine/error_policy.h"
 #include "frm_available.h"
 #include "main_window.h"
@@ -13,6 +15,7 @@
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
 #include "settings/parse_list.h"
+#include "settings_dialog.h"
 #include "single_instance.h"
 
 namespace bm {
@@ -31,7 +34,10 @@ MessageIcon iconOf(UpdateIcon icon) {
 }  // namespace
 
 Program::Program(ProgramParts parts, QObject* parent)
-    : QObject(parent), m_parts(std::move(parts)), m_dataFolder(dataFolder()) {}
+    : QObject(parent),
+      m_parts(std::move(parts)),
+      m_dataFolder(dataFolder()),
+      m_log(m_parts.log ? *m_parts.log : std::cout, false) {}
 
 Program::~Program() {
     if (m_updateFetch) m_parts.transfer.cancel(*m_updateFetch);
@@ -41,7 +47,9 @@ Program::~Program() {
     m_window.reset();
 }
 
-bool Program::startUp(const QString& argumentText) {
+bool Program::startUp(const QString& givenArguments) {
+    QString argumentText = givenArguments;
+    m_log.setVerbose(takeVerbose(argumentText));
     // 1. Single instance: nothing is read and no window made before this.
     m_unattended = isAutoRun(argumentText);
     m_instance = std::make_unique<SingleInstance>(m_dataFolder + "/" + kLockFileName);
@@ -52,7 +60,7 @@ bool Program::startUp(const QString& argumentText) {
 
     makeWindows();
     // 2. From here on a failed step is reported and start-up goes on.
-    ErrorPolicy policy(*m_window);
+    ErrorPolicy policy(*m_observer);
     // 3. The catalogue dialog, loaded hidden: news.txt, then user.txt.
     policy.run([&] { m_catalogueDialog->formLoad(); });
     // 4. The queue into "Sections left to download".
@@ -75,10 +83,17 @@ int Program::run(const QString& argumentText) {
     return m_ended ? m_exitStatus : status;
 }
 
+DialogServices& Program::dialogs() {
+    return m_console ? *m_console : m_parts.dialogs;
+}
+
 void Program::makeWindows() {
-    m_window = std::make_unique<FrmMain>(m_parts.transfer, m_parts.dialogs);
-    m_catalogueDialog = std::make_unique<FrmAvailable>(
-        m_catalogue, m_window->toParse(), m_parts.dialogs, m_dataFolder, m_window.get());
+    // Nobody is there to click in an unattended run: no box may wait.
+    if (m_unattended) m_console = std::make_unique<ConsoleMessages>(m_log);
+    m_window = std::make_unique<FrmMain>(m_parts.transfer, dialogs());
+    m_observer = std::make_unique<ObserverPair>(*m_window, m_log);
+    m_catalogueDialog = std::make_unique<FrmAvailable>(m_catalogue, m_window->toParse(), dialogs(),
+                                                       m_dataFolder, m_window.get());
     connectWindow();
 }
 
@@ -87,6 +102,7 @@ void Program::connectWindow() {
     connect(window, &FrmMain::startClicked, this, &Program::startCycle);
     connect(window, &FrmMain::stopClicked, this, &Program::stopCycle);
     connect(window, &FrmMain::pickMyNewsClicked, this, &Program::pickMyNews);
+    connect(window, &FrmMain::settingsClicked, this, &Program::editSettings);
     connect(window, &FrmMain::checkForUpdateClicked, this, &Program::checkForUpdate);
     connect(window, &FrmMain::saveOptionsClicked, this, &Program::saveOptions);
     connect(window, &FrmMain::browseOutputClicked, this, &Program::browseOutputFile);
@@ -120,7 +136,10 @@ void Program::loadHarvestSettings() {
     const HarvestSettingsLoad load =
         bm::loadHarvestSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
     m_harvest = load.settings;
-    for (const std::string& problem : load.problems) m_window->setStatus(problem);
+    for (const std::string& problem : load.problems) {
+        m_window->setStatus(problem);
+        m_log.note(problem);
+    }
     if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
 }
 
@@ -161,10 +180,10 @@ CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
 void Program::startCycle() {
     if (cycleRunning() || m_updateFetch) return;
     m_window->beginCycle();
-    ErrorPolicy policy(*m_window);
+    ErrorPolicy policy(*m_observer);
     BuildRoads roads{m_parts.converterRoad, m_parts.epubRoad};
     m_run = std::make_unique<CycleRun>(cycleInputs(policy), m_parts.transfer, m_parts.clock, roads,
-                                       *m_window, m_dataFolder);
+                                       *m_observer, m_dataFolder);
     m_run->start();
 }
 
@@ -174,7 +193,7 @@ void Program::stopCycle() {
 
 void Program::cycleEnded(CycleResult result) {
     m_lastResult = result;
-    ErrorPolicy policy(*m_window);
+    ErrorPolicy policy(*m_observer);
     policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
     if (m_ended || m_window->closeAfterCycle()) endProgram(result == CycleResult::Built ? 0 : 1);
 }
@@ -204,22 +223,31 @@ void Program::updateCheckAnswered(const UpdateVerdict& verdict) {
 }
 
 void Program::saveOptions() {
-    saveOptionsReporting(m_parts.dialogs, m_window.get(), m_window->options(),
+    saveOptionsReporting(dialogs(), m_window.get(), m_window->options(),
                          m_dataFolder + "/" + kOptionsFileName);
 }
 
 void Program::browseOutputFile() {
     Options options = m_window->options();
-    if (bm::browseOutputFile(m_parts.dialogs, m_window.get(), m_fileDialog, options)) {
+    if (bm::browseOutputFile(dialogs(), m_window.get(), m_fileDialog, options)) {
         m_window->setOptions(options);
     }
 }
 
 void Program::browsePaperback() {
     Options options = m_window->options();
-    if (bm::browsePaperback(m_parts.dialogs, m_window.get(), m_fileDialog, options)) {
+    if (bm::browsePaperback(dialogs(), m_window.get(), m_fileDialog, options)) {
         m_window->setOptions(options);
     }
+}
+
+void Program::editSettings() {
+    if (cycleRunning() || m_updateFetch) return;
+    SettingsDialog dialog(m_harvest, dialogs(), m_dataFolder + "/" + kHarvestSettingsFileName,
+                          m_window.get());
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_harvest = dialog.settings();
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
 }
 
 void Program::endProgram(int status) {

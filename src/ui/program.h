@@ -10,6 +10,7 @@
 #include "engine/build_phase.h"
 #include "engine/clock.h"
 #include "engine/cycle_run.h"
+#include "engine/status_log.h"
 #include "net/transfer.h"
 #include "settings/harvest_settings.h"
 #include "settings/site_catalogue.h"
@@ -34,6 +35,8 @@ struct ProgramParts {
     // Hands the settings of brindlemark.ini that concern fetching (connections,
     // stall time, certificates) to the transfer; nothing when not set.
     std::function<void(const HarvestSettings&)> applyHarvestSettings;
+    // Where the log goes (standard output when not set).
+    std::ostream* log = nullptr;
 };
 
 // The running program: the start-up sequence, the main window and the
@@ -83,12 +86,16 @@ public:
     void saveOptions();
     void browseOutputFile();
     void browsePaperback();
+    // "Settings...": the Settings dialog over the settings in force; on OK
+    // the program and the transfer take the values written.
+    void editSettings();
 
 signals:
     // The program has been told to end, with this exit status.
     void endRequested(int status);
 
 private:
+    DialogServices& dialogs();
     void makeWindows();
     void connectWindow();
     void restoreOptions(ErrorPolicy& policy);
@@ -102,6 +109,11 @@ private:
 
     ProgramParts m_parts;
     std::string m_dataFolder;
+    StatusLog m_log;
+    // An unattended run's dialogs, which never wait.
+    std::unique_ptr<DialogServices> m_console;
+    // The window and the log, as a cycle tells them.
+    std::unique_ptr<ObserverPair> m_observer;
     std::unique_ptr<SingleInstance> m_instance;
     SiteCatalogue m_catalogue;
     HarvestSettings m_harvest;

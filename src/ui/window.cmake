@@ -4,10 +4,13 @@ list(APPEND BM_UI_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/about_box.h
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line.h
+    ${CMAKE_CURRENT_LIST_DIR}/console_messages.h
     ${CMAKE_CURRENT_LIST_DIR}/control_access.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_access.h
     ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_controls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_controls.h
     ${CMAKE_CURRENT_LIST_DIR}/parse_list_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parse_list_box.h
     ${CMAKE_CURRENT_LIST_DIR}/program.cpp

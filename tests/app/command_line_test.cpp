@@ -3,10 +3,13 @@
 // display at all.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
 
 #include "support/https_site.h"
 #include "support/loopback_server.h"
@@ -128,6 +131,66 @@ TEST_F(PageCommandsTest, HttpsArticleIsFetchedOnlyWithTheCaFileSetting) {
     const Outcome trusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
     EXPECT_EQ(trusted.status, 0) << trusted.err;
     EXPECT_EQ(trusted.out, "Secure\n\nSealed.\n");
+}
+
+// The folder "--help" names as in use, for a copy of the program in folder.
+std::string dataFolderInUse(const std::string& program, const QProcessEnvironment& env,
+                            const QStringList& runAs = {}) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (runAs.isEmpty()) {
+        process.start(QString::fromStdString(program), {"--help"});
+    } else {
+        process.start(runAs.first(), runAs.mid(1) << QString::fromStdString(program) << "--help");
+    }
+    process.waitForFinished(30000);
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string label = "Data folder in use: ";
+    const std::size_t at = out.find(label);
+    if (at == std::string::npos)
+        return "(none) " + out + process.readAllStandardError().toStdString();
+    return out.substr(at + label.size(), out.find('\n', at) - at - label.size());
+}
+
+TEST(DataFolder, ProgramsOwnFolderWhenWritableElseTheUsersAndTheOverrideWins) {
+    TempFolder place;
+    const std::string programFolder = place.file("app");
+    std::filesystem::create_directory(programFolder);
+    const std::string program = programFolder + "/brindlemark";
+    std::filesystem::copy_file(BM_PROGRAM_PATH, program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("BRINDLEMARK_HOME");
+    env.remove("XDG_DATA_HOME");
+    const std::string home = place.file("home");
+    std::filesystem::create_directory(home);
+    env.insert("HOME", QString::fromStdString(home));
+    EXPECT_EQ(dataFolderInUse(program, env), programFolder);
+
+    env.insert("BRINDLEMARK_HOME", QString::fromStdString(place.file("elsewhere")));
+    EXPECT_EQ(dataFolderInUse(program, env), place.file("elsewhere"));
+    env.remove("BRINDLEMARK_HOME");
+
+    // A folder this user cannot write, as an installed program's is. Root
+    // may write anywhere, so the program then runs as nobody.
+    std::filesystem::permissions(programFolder, std::filesystem::perms::owner_all |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    QStringList runAs;
+    if (geteuid() == 0) {
+        std::filesystem::permissions(place.path(), std::filesystem::perms::all);
+        std::filesystem::permissions(home, std::filesystem::perms::all);
+        runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    } else {
+        std::filesystem::permissions(programFolder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    const std::string users = home + "/.local/share/brindlemark";
+    EXPECT_EQ(dataFolderInUse(program, env, runAs), users);
+    EXPECT_TRUE(std::filesystem::is_directory(users));
+    std::filesystem::permissions(programFolder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST_F(PageCommandsTest, UnattendedRunIntoAnOutputFolderThatCannotBeWrittenEndsWithStatusOne) {

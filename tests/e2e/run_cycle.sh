@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One unattended cycle of the real program against the sample site, under its
 # own Xvfb, with the stand-in converter; checks what the user would get.
-# "epub" writes the book itself, with no display at all.
-#   run_cycle.sh BUILD_DIR plain|retry|proxy|epub
+# "epub" writes the book itself, with no display at all; "firstrun" starts on
+# an empty data folder, where nobody may be asked anything.
+#   run_cycle.sh BUILD_DIR plain|retry|proxy|epub|firstrun
 set -uo pipefail
 build=$(cd "$1" && pwd)
 mode=$2
@@ -27,6 +28,29 @@ fail() {
     failures=$((failures + 1))
 }
 
+# /auto on an empty data folder, with a display a box could wait on: it
+# ends at once, and the greeting is in the log instead.
+run_first_run() {
+    bm_start_xvfb "$work" || { echo "no X server"; return 1; }
+    mkdir -p "$work/empty-home"
+    local status=0
+    BRINDLEMARK_HOME="$work/empty-home" QT_QPA_PLATFORM=xcb timeout 60 \
+        "$build/src/app/brindlemark" /auto > "$work/status.log" 2> "$work/program.err" || status=$?
+    sed 's/^/  status: /' "$work/status.log"
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1 (124 is a wait that never ended)"
+    grep -qx "It seems you are running this program for the first time." "$work/status.log" ||
+        fail "no greeting in the log"
+    grep -qx "Also, set your options and news preferences." "$work/status.log" ||
+        fail "the greeting's last line is missing"
+    [ "$(tail -n 1 "$work/status.log")" = "Configuration incomplete: Output File or Paperback location" ] ||
+        fail "last line '$(tail -n 1 "$work/status.log")'"
+    if [ "$failures" -ne 0 ]; then
+        cat "$work/program.err"
+        return 1
+    fi
+    echo "e2e firstrun: ok"
+}
+
 # /auto with an EPUB output: no X server, no converter, a valid book.
 run_epub_cycle() {
     bm_start_site "$build" "$work" || { echo "no sample site"; return 1; }
@@ -37,8 +61,10 @@ run_epub_cycle() {
     sed 's/^/  status: /' "$work/status.log"
     local book="$books/news$(date +%m%d).epub"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-    [[ "$(tail -n 1 "$work/status.log")" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
-        fail "last status '$(tail -n 1 "$work/status.log")'"
+    [[ "$(tail -n 2 "$work/status.log" | head -n 1)" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
+        fail "no success report before the summary"
+    [[ "$(tail -n 1 "$work/status.log")" =~ ^Book:\ 6\ articles\ from\ 2\ sites\;\ 2\ failed\;\ 0\ skipped\ as\ delivered\ before\;\ package\ $book$ ]] ||
+        fail "last line '$(tail -n 1 "$work/status.log")'"
     [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
     if [ -f "$book" ]; then
         java -jar /usr/share/java/epubcheck.jar "$book" > "$work/epubcheck.log" 2>&1 ||
@@ -65,6 +91,10 @@ PY
 unset DISPLAY
 if [ "$mode" = epub ]; then
     run_epub_cycle
+    exit $?
+fi
+if [ "$mode" = firstrun ]; then
+    run_first_run
     exit $?
 fi
 bm_start_xvfb "$work" || { echo "no X server"; exit 1; }
@@ -120,9 +150,18 @@ today_title=$(date +%d.%m.%Y)
 package="$books/news$(date +%m%d).pkg"
 
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-last=$(tail -n 1 "$work/status.log")
-[[ "$last" =~ ^Process\ on\ $today_title\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
-    fail "last status '$last'"
+success=$(tail -n 2 "$work/status.log" | head -n 1)
+[[ "$success" =~ ^Process\ on\ $today_title\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
+    fail "success report '$success'"
+summary="Book: 6 articles from 2 sites; 2 failed; 0 skipped as delivered before; package $package"
+[ "$(tail -n 1 "$work/status.log")" = "$summary" ] || fail "last line '$(tail -n 1 "$work/status.log")'"
+# One line an article, in book order, the failed one with its reason.
+articles=$(grep -E '^\[[0-9]+/8\] ' "$work/status.log")
+[ "$(printf '%s\n' "$articles" | wc -l)" -eq 8 ] || fail "article lines: $articles"
+printf '%s\n' "$articles" | grep -qx "\[1/8\] Spring tide expected" || fail "first article line"
+printf '%s\n' "$articles" | grep -q "^\[8/8\] failed: http://.*/oops.html: HTTP 500" ||
+    fail "no failed line for oops.html"
+grep -q "Looking up host" "$work/status.log" && fail "transfer states logged without --verbose"
 [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
 [ -f "$package" ] || fail "no package at $package"
 
@@ -156,6 +195,17 @@ PY
 fi
 
 case "$mode" in
+plain)
+    # The second run of the day finds only what the first delivered.
+    status=0
+    BRINDLEMARK_HOME="$home" QT_QPA_PLATFORM=xcb timeout 150 "$build/src/app/brindlemark" /auto \
+        > "$work/again.log" 2>> "$work/program.err" || status=$?
+    sed 's/^/  again: /' "$work/again.log"
+    [ "$status" -eq 1 ] || fail "second run: exit status $status, expected 1"
+    grep -qx "No news to report." "$work/again.log" || fail "second run: no 'No news to report.'"
+    tail -n 1 "$work/again.log" | grep -q "; 2 failed; 6 skipped as delivered before; no package built$" ||
+        fail "second run: last line '$(tail -n 1 "$work/again.log")'"
+    ;;
 retry)
     grep -qx ignored "$work/standin.log" || fail "the first script was not ignored"
     first=$(head -n 1 "$work/converter.pids")

@@ -56,6 +56,7 @@ TEST_F(CatalogueEditorTest, EmptyBoxesGiveOneMessageEachInOrderAndAddNothing) {
          {"You must supply a shortcut name.", "You must supply a site index URL.",
           "You must supply a news mask."}},
         {{"", "u", ""}, {"You must supply a shortcut name.", "You must supply a news mask."}},
+        {{"n", "", ""}, {"You must supply a site index URL.", "You must supply a news mask."}},
         {{"n", "", "m"}, {"You must supply a site index URL."}},
         {{"n", "u", ""}, {"You must supply a news mask."}},
     };
@@ -96,6 +97,18 @@ TEST_F(CatalogueEditorTest, NoSelectedRowDoesNothing) {
     EXPECT_FALSE(m_editor.removeQueueEntry(-1));
     EXPECT_EQ(m_catalogue.rows, before);
     EXPECT_EQ(m_catalogue.queue.size(), 1u);
+}
+
+TEST_F(CatalogueEditorTest, RemovingAQueueEntryKeepsTheOthersInOrder) {
+    loadNorthEastWest();
+    ASSERT_EQ(m_editor.queueRow(0), std::nullopt);
+    ASSERT_EQ(m_editor.queueRow(1), std::nullopt);
+    EXPECT_TRUE(m_editor.removeQueueEntry(1));
+    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}, {"East", 1}}));
+    EXPECT_FALSE(m_editor.removeQueueEntry(2));  // one past the end
+    EXPECT_TRUE(m_editor.removeQueueEntry(0));
+    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"East", 1}}));
+    EXPECT_EQ(m_catalogue.rows.size(), 3u);
 }
 
 TEST_F(CatalogueEditorTest, RemovingAQueuedSiteIsRefused) {
@@ -157,12 +170,16 @@ TEST_F(CatalogueEditorTest, AFailedOkChangesNoFileAndNothingInMemory) {
 
 TEST_F(CatalogueEditorTest, CancelReloadsTheQueueAndKeepsCatalogueChanges) {
     loadNorthEastWest();
+    const std::string catalogueBefore = readFile("news.txt");
     ASSERT_EQ(m_editor.queueRow(1), std::nullopt);
     ASSERT_TRUE(m_editor.addSite({"South", "http://s/", "s/"}).empty());
     m_editor.cancel();
     EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}}));
     EXPECT_EQ(m_catalogue.rows.size(), 4u);
     EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 2}}));
+    // Cancel writes nothing.
+    EXPECT_EQ(readFile("news.txt"), catalogueBefore);
+    EXPECT_EQ(readFile("user.txt"), "West\r\n");
 }
 
 TEST_F(CatalogueEditorTest, CancelWithoutAUserFileKeepsTheEditedQueue) {

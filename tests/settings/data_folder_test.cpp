@@ -27,3 +27,24 @@ TEST_F(DataFolderTest, OtherwiseTheExecutablesFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFolderChoice, TheOverrideThenAWritableProgramFolderThenTheUsersFolder) {
+    EXPECT_EQ(bm::chooseDataFolder("/srv/bm/", "/opt/bm", true, "/home/u/.local/share/brindlemark"),
+              "/srv/bm");
+    EXPECT_EQ(bm::chooseDataFolder("", "/opt/bm", true, "/home/u/.local/share/brindlemark"),
+              "/opt/bm");
+    EXPECT_EQ(bm::chooseDataFolder("", "/usr/local/bin", false, "/home/u/.local/share/brindlemark"),
+              "/home/u/.local/share/brindlemark");
+    // Without a home there is nowhere else to go.
+    EXPECT_EQ(bm::chooseDataFolder("", "/usr/local/bin", false, ""), "/usr/local/bin");
+}
+
+TEST(DataFolderChoice, TheUsersFolderFollowsXdgDataHome) {
+    setenv("XDG_DATA_HOME", "/tmp/bm-xdg-data", 1);
+    EXPECT_EQ(bm::userDataFolder(), "/tmp/bm-xdg-data/brindlemark");
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

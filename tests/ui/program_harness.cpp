@@ -6,8 +6,8 @@
 namespace bm::test {
 
 Harness::Harness() {
-    program =
-        std::make_unique<Program>(ProgramParts{transfer, dialogs, clock, builder, nullptr, {}});
+    program = std::make_unique<Program>(
+        ProgramParts{transfer, dialogs, clock, builder, nullptr, {}, &log});
 }
 
 void Harness::writeOneSite() {

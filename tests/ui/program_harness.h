@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/clock.h"
@@ -56,6 +57,8 @@ struct Harness {
     FakeDialogs dialogs;
     FixedDateClock clock;
     FakeBuildPhase builder{clock};
+    // The program's log (what standard output would get).
+    std::ostringstream log;
     std::unique_ptr<Program> program;
     // Fetches stay under way while set.
     bool holdFetches = false;

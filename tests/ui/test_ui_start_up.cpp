@@ -54,7 +54,7 @@ private slots:
     void controlStatesBetweenCyclesAndDuringOne();
     void unattendedRunIsMinimizedAndEndsWithTheCycle();
     void unattendedRunThatBuildsEndsWithStatusZero();
-    void unattendedFirstRunGreetsBeforeTheCycle();
+    void unattendedFirstRunGreetsInTheLogAndNeverWaits();
     void browseButtonsAndSaveOptionsReachTheSettings();
     void closeAfterCycleEndsTheProgram();
     void pickMyNewsShowsTheCatalogueModally();
@@ -237,18 +237,19 @@ void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
     QCOMPARE(h.program->exitStatus(), 0);
 }
 
-void StartUpTest::unattendedFirstRunGreetsBeforeTheCycle() {
+void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
     Harness h;
-    std::string statusWhileGreeting;
-    h.dialogs.onMessage = [&](const FakeDialogs::Message&) {
-        statusWhileGreeting = h.window().status();
-    };
     QVERIFY(h.program->startUp(QStringLiteral("/auto")));
-    QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(h.dialogs.messages[0].text, kGreeting);
-    QCOMPARE(statusWhileGreeting, std::string("Not connected."));
+    // Nobody is there to close a box: none is shown.
+    QVERIFY(h.dialogs.messages.isEmpty());
+    QCOMPARE(h.log.str(),
+             std::string("It seems you are running this program for the first time.\n\n"
+                         "Please set your options in Paperback before making any books.\n"
+                         "Also, set your options and news preferences.\n"
+                         "Configuration incomplete: Output File or Paperback location\n"));
     QCOMPARE(h.window().status(),
              std::string("Configuration incomplete: Output File or Paperback location"));
+    QVERIFY(h.program->ended());
     QCOMPARE(h.program->exitStatus(), 1);
 }
 

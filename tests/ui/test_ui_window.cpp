@@ -1,12 +1,17 @@
-// The main window on its own: controls, caption, status texts, the lists,
-// the proxy toggle and the About box.
+// The main window on its own: controls, layout, caption, status texts and
+// progress, the lists, the proxy toggle and the About box.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "net/transfer_state_text.h"
 #include "support/fake_dialogs.h"
@@ -31,10 +36,23 @@ private:
         return widget;
     }
 
+    static bool inLayout(QLayout& layout, const QWidget* widget) {
+        for (int i = 0; i < layout.count(); ++i) {
+            QLayoutItem* item = layout.itemAt(i);
+            if (item->widget() == widget) return true;
+            if (item->layout() && inLayout(*item->layout(), widget)) return true;
+        }
+        return false;
+    }
+
 private slots:
     void controlsHaveTheirCaptionsAndInitialStates_data();
     void controlsHaveTheirCaptionsAndInitialStates();
-    void windowIsFixedWithoutMaximize();
+    void windowOpensAtItsSizeInThreeColumns();
+    void listsAndBoxesGrowWithTheWindowButtonsDoNot();
+    void nothingOverlapsAtTheMinimumSize();
+    void tabOrderIsAsItWas();
+    void progressBarFollowsTheDocumentPhase();
     void captionFollowsTheWindowState();
     void versionTextShowsRevisionOnlyAboveZero();
     void stateTexts_data();
@@ -58,10 +76,13 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("laidOut");
+    // Hidden controls stay out of the layout, except Stop (it takes Start's
+    // place) and the progress bar (it shows during a cycle).
     const auto row = [](const char* name, const char* caption, bool visible = true,
-                        bool enabled = true) {
+                        bool enabled = true, std::optional<bool> laidOut = {}) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption) << visible
-                            << enabled;
+                            << enabled << laidOut.value_or(visible);
     };
     row("bookTitleLabel", "Book Title:");
     row("bookTitleEdit", "DD.MM.YYYY");
@@ -76,14 +97,16 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates_data() {
     row("proxyBox", "Proxy:");
     row("proxyEdit", "", true, false);
     row("saveOptionsButton", "Save Options");
+    row("settingsButton", "Settings...");
     row("startButton", "Start");
-    row("stopButton", "Stop", false);
+    row("stopButton", "Stop", false, true, true);
     row("pickMyNewsButton", "Pick My News");
     row("checkForUpdateButton", "Check for Update");
     row("aboutButton", "About ZARN...");
     row("sectionsLabel", "Sections left to download");
     row("documentsLabel", "Documents left to download");
     row("statusLine", "Not connected.");
+    row("progressBar", "", false, true, true);
     row("newton20OnlyBox", "For Newton 2.0 only", false);
     row("includeReaderBox", "Include Paperback reader", false);
     row("signatureEdit", "ZARN", false);
@@ -94,6 +117,7 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates() {
     QFETCH(QString, caption);
     QFETCH(bool, visible);
     QFETCH(bool, enabled);
+    QFETCH(bool, laidOut);
     FakeTransfer transfer;
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
@@ -106,32 +130,196 @@ void WindowTest::controlsHaveTheirCaptionsAndInitialStates() {
     QCOMPARE(shown, caption);
     QCOMPARE(control->isVisible(), visible);
     QCOMPARE(control->isEnabled(), enabled);
-    if (!visible) QVERIFY(!window.rect().intersects(control->geometry()) || name == "stopButton");
+    QCOMPARE(inLayout(*window.layout(), control), laidOut);
 }
 
-void WindowTest::windowIsFixedWithoutMaximize() {
+namespace {
+
+// The shown controls of a window, by name, with where they are.
+std::map<QString, QRect> shownGeometries(QWidget& window) {
+    std::map<QString, QRect> places;
+    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) places[control->objectName()] = control->geometry();
+    }
+    return places;
+}
+
+void resizeAndLayOut(QWidget& window, QSize size) {
+    window.resize(size);
+    QCoreApplication::processEvents();
+    window.layout()->activate();
+}
+
+// The three columns over the two lists, whatever the size.
+void checkArrangement(QWidget& window, const std::function<QWidget*(const char*)>& child) {
+    QVERIFY(child("bookTitleEdit")->geometry().right() < child("outputFileEdit")->x());
+    QVERIFY(child("proxyEdit")->geometry().right() < child("startButton")->x());
+    QCOMPARE(child("settingsButton")->y(), child("saveOptionsButton")->y());
+    QVERIFY(child("settingsButton")->x() > child("saveOptionsButton")->geometry().right());
+    int y = child("startButton")->y();
+    for (const char* name : {"pickMyNewsButton", "checkForUpdateButton", "aboutButton"}) {
+        QVERIFY2(child(name)->y() > y, name);
+        QCOMPARE(child(name)->x(), child("startButton")->x());
+        QCOMPARE(child(name)->size(), child("startButton")->size());
+        y = child(name)->y();
+    }
+    QCOMPARE(child("stopButton")->geometry(), child("startButton")->geometry());
+    QWidget* toParse = child("sectionsList");
+    QWidget* toDownload = child("documentsList");
+    QVERIFY(toParse->geometry().right() < toDownload->x());
+    QVERIFY(toParse->width() < toDownload->width());
+    QCOMPARE(toParse->y(), toDownload->y());
+    QVERIFY(child("sectionsLabel")->geometry().bottom() < toParse->y());
+    QVERIFY(child("sectionsLabel")->y() > child("proxyEdit")->geometry().bottom());
+    QVERIFY(child("sectionsLabel")->y() > child("aboutButton")->geometry().bottom());
+    QWidget* status = child("statusLine");
+    QVERIFY(status->y() > toParse->geometry().bottom());
+    QCOMPARE(status->geometry().bottom(), window.height() - 1);
+    QCOMPARE(status->x(), 0);
+    QCOMPARE(status->width(), window.width());
+}
+
+}  // namespace
+
+void WindowTest::windowOpensAtItsSizeInThreeColumns() {
     FakeTransfer transfer;
     FakeDialogs dialogs;
     FrmMain window(transfer, dialogs);
-    QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(window.size(), QSize(560, 280));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!window.windowIcon().isNull());
-    // Three checks, each in its column: the lists below the upper half, the
-    // narrower on the left, the status line across the bottom.
-    QVERIFY(child(window, "bookTitleEdit")->x() < child(window, "outputFileEdit")->x());
-    QVERIFY(child(window, "outputFileEdit")->x() < child(window, "startButton")->x());
-    QCOMPARE(child(window, "stopButton")->geometry(), child(window, "startButton")->geometry());
-    QWidget* toParse = child(window, "sectionsList");
-    QWidget* toDownload = child(window, "documentsList");
-    QVERIFY(toParse->x() < toDownload->x());
-    QVERIFY(toParse->width() < toDownload->width());
-    QVERIFY(toParse->y() > child(window, "proxyEdit")->geometry().bottom());
-    QWidget* status = child(window, "statusLine");
-    QCOMPARE(status->geometry().bottom(), window.height() - 1);
-    QCOMPARE(status->width(), window.width());
     QVERIFY(child<QPushButton>(window, "startButton")->isDefault());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    checkArrangement(window, [&](const char* name) { return child(window, name); });
+}
+
+void WindowTest::listsAndBoxesGrowWithTheWindowButtonsDoNot() {
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FrmMain window(transfer, dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.minimumSize().width() < 560 && window.minimumSize().height() < 280);
+    QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const std::map<QString, QRect> before = shownGeometries(window);
+    resizeAndLayOut(window, {860, 520});
+    QCOMPARE(window.size(), QSize(860, 520));
+    const std::map<QString, QRect> after = shownGeometries(window);
+    QCOMPARE(after.size(), before.size());
+    for (const char* name : {"bookTitleEdit", "outputFileEdit", "converterEdit", "proxyEdit",
+                             "sectionsList", "documentsList"}) {
+        QVERIFY2(after.at(name).width() > before.at(name).width(), name);
+    }
+    for (const char* name : {"sectionsList", "documentsList"})
+        QVERIFY2(after.at(name).height() > before.at(name).height() + 200, name);
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        if (before.count(name)) QCOMPARE(after.at(name).size(), before.at(name).size());
+    }
+    // The upper half keeps its height; the lists take the rest.
+    QCOMPARE(after.at("proxyEdit").y(), before.at("proxyEdit").y());
+    checkArrangement(window, [&](const char* name) { return child(window, name); });
+}
+
+void WindowTest::nothingOverlapsAtTheMinimumSize() {
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FrmMain window(transfer, dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setStatus(std::string(300, 'x'));  // a long status never widens the window
+    resizeAndLayOut(window, {100, 100});
+    QCOMPARE(window.size(), window.minimumSize());
+    const std::map<QString, QRect> places = shownGeometries(window);
+    for (auto a = places.begin(); a != places.end(); ++a) {
+        QVERIFY2(window.rect().contains(a->second), qPrintable(a->first));
+        for (auto b = std::next(a); b != places.end(); ++b) {
+            QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " " + b->first));
+        }
+    }
+    // Captions are not cut, and boxes and lists keep room to show something.
+    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible() || control == child(window, "statusLine")) continue;
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QVERIFY2(button->width() > button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(control->objectName()));
+        } else if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control)) {
+            QVERIFY2(control->width() >= control->sizeHint().width() &&
+                         control->height() >= control->sizeHint().height(),
+                     qPrintable(control->objectName()));
+        }
+    }
+    for (const char* name : {"outputFileEdit", "converterEdit", "bookTitleEdit"})
+        QVERIFY2(child(window, name)->width() >= 100, name);
+    for (const char* name : {"sectionsList", "documentsList"})
+        QVERIFY2(child(window, name)->height() >= 3 * window.fontMetrics().height(), name);
+    checkArrangement(window, [&](const char* name) { return child(window, name); });
+}
+
+void WindowTest::tabOrderIsAsItWas() {
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FrmMain window(transfer, dialogs);
+    QStringList order;
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+    }
+    // The sections list has always come first; "Settings..." follows "Save
+    // Options"; the hidden settings close the chain.
+    const QStringList expected{"sectionsList",          "bookTitleEdit",      "showErrorDialogsBox",
+                               "closeAfterCycleBox",    "saveOptionsButton",  "settingsButton",
+                               "outputFileEdit",        "browseOutputButton", "converterEdit",
+                               "browseConverterButton", "proxyBox",           "proxyEdit",
+                               "startButton",           "stopButton",         "pickMyNewsButton",
+                               "checkForUpdateButton",  "aboutButton",        "documentsList",
+                               "newton20OnlyBox",       "includeReaderBox",   "signatureEdit"};
+    QCOMPARE(order, expected);
+}
+
+void WindowTest::progressBarFollowsTheDocumentPhase() {
+    FakeTransfer transfer;
+    FakeDialogs dialogs;
+    FrmMain window(transfer, dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = child<QProgressBar>(window, "progressBar");
+    auto* status = child<QLabel>(window, "statusLine");
+    QVERIFY(!bar->isVisible());
+    window.progressChanged(1, 4);  // no cycle runs
+    QVERIFY(!bar->isVisible());
+
+    window.beginCycle();
+    window.cycleRunning("09.03.2024", "/books/news0309.pkg");
+    QVERIFY(!bar->isVisible());
+    window.statusChanged("Grabbing body of document...");
+    window.progressChanged(1, 4);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(bar->maximum(), 4);
+    QCOMPARE(bar->text(), QStringLiteral("1 of 4"));
+    window.progressChanged(3, 4);
+    QCOMPARE(bar->text(), QStringLiteral("3 of 4"));
+    // The status line keeps its text and its place; the bar sits beside it.
+    window.layout()->activate();
+    QCOMPARE(status->text(), QStringLiteral("Grabbing body of document..."));
+    QCOMPARE(status->x(), 0);
+    QCOMPARE(status->geometry().bottom(), window.height() - 1);
+    QCOMPARE(bar->geometry().bottom(), window.height() - 1);
+    QVERIFY(bar->x() > status->geometry().right());
+    QVERIFY(window.rect().contains(bar->geometry()));
+
+    window.cycleFinished(CycleResult::Built);
+    QVERIFY(!bar->isVisible());
+    window.layout()->activate();
+    QCOMPARE(status->width(), window.width());
+    // The next cycle starts from nothing.
+    window.beginCycle();
+    window.progressChanged(1, 9);
+    QCOMPARE(bar->text(), QStringLiteral("1 of 9"));
+    window.cycleFinished(CycleResult::Stopped);
+    QVERIFY(!bar->isVisible());
 }
 
 void WindowTest::captionFollowsTheWindowState() {
@@ -267,6 +455,7 @@ void WindowTest::windowFollowsACycle() {
     window.beginCycle();
     QVERIFY(!child(window, "startButton")->isEnabled());
     QVERIFY(!child(window, "pickMyNewsButton")->isEnabled());
+    QVERIFY(!child(window, "settingsButton")->isEnabled());
     QVERIFY(child(window, "saveOptionsButton")->isEnabled());
     window.cycleRunning("09.03.2024", "/books/news0309.pkg");
     QCOMPARE(title->text(), QStringLiteral("09.03.2024"));
@@ -298,7 +487,15 @@ void WindowTest::windowFollowsACycle() {
     QVERIFY(!child(window, "stopButton")->isVisible());
     QVERIFY(child(window, "stopButton")->isEnabled());
     QVERIFY(child(window, "pickMyNewsButton")->isEnabled());
+    QVERIFY(child(window, "settingsButton")->isEnabled());
     QVERIFY(!window.cycleRunning());
+
+    // The update check locks them too, and gives them back.
+    window.setUpdateCheckRunning(true);
+    QVERIFY(!child(window, "pickMyNewsButton")->isEnabled());
+    QVERIFY(!child(window, "settingsButton")->isEnabled());
+    window.setUpdateCheckRunning(false);
+    QVERIFY(child(window, "settingsButton")->isEnabled());
 }
 
 void WindowTest::errorReportsShowABoxOnlyWithErrorDialogs() {

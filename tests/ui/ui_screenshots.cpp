@@ -1,6 +1,7 @@
-// Writes pictures of the main window and the catalogue dialog, as the
-// program shows them over a small sample data folder, into the folder given
-// as the argument. Run it on a real X server (see screenshots.sh).
+// Writes pictures of the main window, the catalogue dialog and the Settings
+// dialog, as the program shows them over a small sample data folder, into the
+// folder given as the argument. Run it on a real X server (see
+// screenshots.sh).
 #include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include "program_harness.h"
 #include "ui/frm_available.h"
+#include "ui/settings_dialog.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -30,6 +32,7 @@ void writeSample(const TestHome& home) {
     stored.outputFolder = "/home/reader/newton/";
     stored.outputName = "ZARN.pkg";
     home.write("options.dat", optionsDat(stored));
+    home.write("brindlemark.ini", "[Harvest]\nConnections=6\nOldestArticleDays=3\n");
 }
 
 bool save(QWidget& widget, const QString& path) {
@@ -62,5 +65,15 @@ int main(int argc, char** argv) {
     }
     saved = save(dialog, folder + "/catalogue_dialog.png") && saved;
     dialog.hide();
-    return saved ? 0 : 1;
+
+    // The Settings dialog is modal: it is pictured from inside its own loop.
+    bool settingsSaved = false;
+    QTimer::singleShot(0, program.window(), [&] {
+        if (auto* settings = program.window()->findChild<SettingsDialog*>()) {
+            settingsSaved = save(*settings, folder + "/settings_dialog.png");
+            settings->reject();
+        }
+    });
+    program.editSettings();
+    return saved && settingsSaved ? 0 : 1;
 }

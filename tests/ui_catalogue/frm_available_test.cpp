@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
+#include <map>
 
 #include "settings/parse_list.h"
 
@@ -95,10 +99,55 @@ QString FrmAvailableTest::readFile(const char* name) const {
     return QString::fromUtf8(file.readAll());
 }
 
-void FrmAvailableTest::hasTheCaptionSizeAndControls() {
+void FrmAvailableTest::resizeForm(QSize size) {
+    m_form->resize(size);
+    QCoreApplication::processEvents();
+    m_form->layout()->activate();
+}
+
+namespace {
+
+QRect where(QWidget& form, const char* name) {
+    return form.findChild<QWidget*>(QLatin1String(name))->geometry();
+}
+
+}  // namespace
+
+void FrmAvailableTest::checkArrangement() {
+    QWidget& form = *m_form;
+    // Top to bottom as the form always was.
+    const char* column[] = {"queueLabel",    "queueList",     "addToQueueButton",
+                            "siteNameLabel", "siteNameEdit",  "siteNamesList",
+                            "addSiteButton", "separatorLine", "okButton"};
+    for (std::size_t i = 1; i < std::size(column); ++i) {
+        QVERIFY2(where(form, column[i]).top() > where(form, column[i - 1]).bottom(), column[i]);
+    }
+    // The catalogue's three columns side by side, equally wide.
+    const char* rows[][3] = {{"siteNameLabel", "indexUrlLabel", "newsMaskLabel"},
+                             {"siteNameEdit", "indexUrlEdit", "newsMaskEdit"},
+                             {"siteNamesList", "indexUrlsList", "newsMasksList"}};
+    for (const auto& row : rows) {
+        for (int i = 1; i < 3; ++i) {
+            QVERIFY2(where(form, row[i]).left() > where(form, row[i - 1]).right(), row[i]);
+            QCOMPARE(where(form, row[i]).top(), where(form, row[0]).top());
+            QVERIFY2(std::abs(where(form, row[i]).width() - where(form, row[0]).width()) <= 1,
+                     row[i]);
+        }
+    }
+    // The queue's buttons and OK and Cancel to the right, the catalogue's to the left.
+    const int right = where(form, "queueList").right();
+    QCOMPARE(where(form, "removeFromQueueButton").right(), right);
+    QCOMPARE(where(form, "cancelButton").right(), right);
+    QCOMPARE(where(form, "newsMasksList").right(), right);
+    QCOMPARE(where(form, "addSiteButton").left(), where(form, "siteNamesList").left());
+    QVERIFY(where(form, "removeSiteButton").left() > where(form, "addSiteButton").right());
+    QVERIFY(where(form, "okButton").right() < where(form, "cancelButton").left());
+    QCOMPARE(where(form, "separatorLine").width(), where(form, "queueList").width());
+}
+
+void FrmAvailableTest::hasTheCaptionAndControlsAndShowsTheModel() {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("My News Settings"));
-    QCOMPARE(m_form->size(), QSize(480, 410));
-    QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+    QVERIFY(m_form->isModal());
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
     for (const char* name : {"queueList", "siteNamesList", "indexUrlsList", "newsMasksList"})
@@ -115,63 +164,97 @@ void FrmAvailableTest::hasTheCaptionSizeAndControls() {
     QVERIFY(button("okButton")->isDefault());
     QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("separatorLine")));
     QCOMPARE(rowsOf("queueList"), QStringList{"West"});
+    QCOMPARE(list("queueList")->item(0)->data(Qt::UserRole).toInt(), 2);
     QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West"}));
+    QCOMPARE(rowsOf("indexUrlsList"), (QStringList{"http://n/", "http://e/", "http://w/"}));
+    QCOMPARE(rowsOf("newsMasksList"), (QStringList{"n/", "e/", "w/"}));
 }
 
-void FrmAvailableTest::emptyBoxesGiveOneMessageEachInOrder_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("mask");
-    QTest::addColumn<QStringList>("messages");
-    const QString noName = "You must supply a shortcut name.";
-    const QString noUrl = "You must supply a site index URL.";
-    const QString noMask = "You must supply a news mask.";
-    QTest::newRow("all empty") << ""
-                               << ""
-                               << "" << QStringList{noName, noUrl, noMask};
-    QTest::newRow("name only") << "South"
-                               << ""
-                               << "" << QStringList{noUrl, noMask};
-    QTest::newRow("no url") << "South"
-                            << ""
-                            << "s/" << QStringList{noUrl};
-    QTest::newRow("no name, no mask") << ""
-                                      << "http://s/"
-                                      << "" << QStringList{noName, noMask};
+void FrmAvailableTest::growsWithTheDialogButtonsKeepTheirSize() {
+    QCOMPARE(m_form->size(), QSize(480, 410));
+    QVERIFY(m_form->minimumSize().width() < 480 && m_form->minimumSize().height() < 410);
+    QCOMPARE(m_form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    checkArrangement();
+    std::map<QString, QSize> before;
+    for (QWidget* control : m_form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        before[control->objectName()] = control->size();
+
+    resizeForm({720, 600});
+    QCOMPARE(m_form->size(), QSize(720, 600));
+    for (const char* name : {"queueList", "siteNamesList", "indexUrlsList", "newsMasksList"}) {
+        QVERIFY2(list(name)->width() > before[name].width() + 60, name);
+        QVERIFY2(list(name)->height() > before[name].height() + 40, name);
+    }
+    for (const char* name : {"siteNameEdit", "indexUrlEdit", "newsMaskEdit"})
+        QVERIFY2(box(name)->width() > before[name].width() + 60, name);
+    for (QPushButton* b : m_form->findChildren<QPushButton*>())
+        QCOMPARE(b->size(), before[b->objectName()]);
+    checkArrangement();
 }
 
-void FrmAvailableTest::emptyBoxesGiveOneMessageEachInOrder() {
-    QFETCH(QString, name);
-    QFETCH(QString, url);
-    QFETCH(QString, mask);
-    QFETCH(QStringList, messages);
-    typeSite(name, url, mask);
+void FrmAvailableTest::nothingOverlapsAtTheMinimumSize() {
+    resizeForm({100, 100});
+    QCOMPARE(m_form->size(), m_form->minimumSize());
+    std::map<QString, QRect> places;
+    for (QWidget* control : m_form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        places[control->objectName()] = control->geometry();
+    for (auto a = places.begin(); a != places.end(); ++a) {
+        QVERIFY2(m_form->rect().contains(a->second), qPrintable(a->first));
+        for (auto b = std::next(a); b != places.end(); ++b)
+            QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " " + b->first));
+    }
+    for (QLabel* label : m_form->findChildren<QLabel*>())
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+    for (QPushButton* b : m_form->findChildren<QPushButton*>())
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+    for (const char* name : {"queueList", "siteNamesList"})
+        QVERIFY2(list(name)->height() >= 3 * m_form->fontMetrics().height(), name);
+    checkArrangement();
+}
+
+void FrmAvailableTest::tabOrderIsAsItWas() {
+    QStringList order;
+    for (QWidget* w = m_form->nextInFocusChain(); w != m_form.get(); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+    }
+    const QStringList expected{"queueList",     "addToQueueButton", "removeFromQueueButton",
+                               "siteNameEdit",  "indexUrlEdit",     "newsMaskEdit",
+                               "siteNamesList", "indexUrlsList",    "newsMasksList",
+                               "addSiteButton", "removeSiteButton", "okButton",
+                               "cancelButton"};
+    QCOMPARE(order, expected);
+}
+
+void FrmAvailableTest::addSiteButtonHandsTheBoxesToTheEditor() {
+    typeSite("South", "http://s/", "s/");
     QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
-
-    QCOMPARE(m_dialogs->messages.size(), messages.size());
-    for (int i = 0; i < messages.size(); ++i)
-        QCOMPARE(m_dialogs->messages[i], (Message{messages[i], MessageIcon::Exclamation}));
-    QCOMPARE(list("siteNamesList")->count(), 3);
-    QCOMPARE(box("siteNameEdit")->text(), name);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_catalogue->rows.back(), (bm::SiteEntry{"South", "http://s/", "s/"}));
+    QCOMPARE(rowsOf("siteNamesList").last(), QStringLiteral("South"));
+    QCOMPARE(rowsOf("indexUrlsList").last(), QStringLiteral("http://s/"));
+    QCOMPARE(rowsOf("newsMasksList").last(), QStringLiteral("s/"));
+    QVERIFY(box("siteNameEdit")->text().isEmpty());
+    QVERIFY(box("indexUrlEdit")->text().isEmpty());
+    QVERIFY(box("newsMaskEdit")->text().isEmpty());
 }
 
-void FrmAvailableTest::aDuplicateNameIsRefusedAndOneDifferingInCaseAccepted() {
+void FrmAvailableTest::addSiteNoticesBecomeMessageBoxes() {
+    // Each notice is one box, in the editor's order, with its icon; the
+    // boxes keep what was typed.
+    typeSite("", "http://s/", "");
+    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messages,
+             (QList<Message>{{"You must supply a shortcut name.", MessageIcon::Exclamation},
+                             {"You must supply a news mask.", MessageIcon::Exclamation}}));
+    QCOMPARE(box("indexUrlEdit")->text(), QStringLiteral("http://s/"));
+
+    m_dialogs->messages.clear();
     typeSite("East", "http://other/", "o/");
     QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages,
              (QList<Message>{{"East is already in use.", MessageIcon::Information}}));
-    QCOMPARE(list("siteNamesList")->count(), 3);
-
-    box("siteNameEdit")->clear();
-    QTest::keyClicks(box("siteNameEdit"), "EAST");
-    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West", "EAST"}));
-    QCOMPARE(rowsOf("indexUrlsList").last(), QStringLiteral("http://other/"));
-    QCOMPARE(rowsOf("newsMasksList").last(), QStringLiteral("o/"));
-    QVERIFY(box("siteNameEdit")->text().isEmpty());
-    QVERIFY(box("indexUrlEdit")->text().isEmpty());
-    QVERIFY(box("newsMaskEdit")->text().isEmpty());
+    QCOMPARE(box("siteNameEdit")->text(), QStringLiteral("East"));
+    QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West"}));
 }
 
 void FrmAvailableTest::clickingARowSelectsItInEveryColumnAndFillsTheBoxes() {
@@ -243,44 +326,36 @@ void FrmAvailableTest::withNoCatalogueRowSelectedTheButtonsDoNothing() {
     QCOMPARE(list("siteNamesList")->count(), 3);
 }
 
-void FrmAvailableTest::removingAQueuedSiteIsRefused() {
+void FrmAvailableTest::removeSiteButtonReachesTheEditor() {
     clickRow("newsMasksList", 2);
     QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages, (QList<Message>{{"West must first be removed from your queue.",
                                                    MessageIcon::Information}}));
     QCOMPARE(list("siteNamesList")->count(), 3);
-}
 
-void FrmAvailableTest::removingNorthRenumbersWestInQueueAndToParse() {
+    // North goes: the lists show the catalogue after it, no row selected,
+    // and the queue shows West's new row.
     clickRow("siteNamesList", 0);
     QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(rowsOf("siteNamesList"), (QStringList{"East", "West"}));
     QCOMPARE(rowsOf("indexUrlsList"), (QStringList{"http://e/", "http://w/"}));
     QCOMPARE(rowsOf("newsMasksList"), (QStringList{"e/", "w/"}));
+    for (const char* name : {"siteNamesList", "indexUrlsList", "newsMasksList"})
+        QVERIFY2(list(name)->selectedItems().isEmpty(), name);
     QCOMPARE(list("queueList")->item(0)->data(Qt::UserRole).toInt(), 1);
-    QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 1}}));
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 1}}));
 }
 
-void FrmAvailableTest::okWritesBothFilesAndRefillsToParse() {
-    typeSite("South, far", "http://s/", "s/DD");
-    QTest::mouseClick(button("addSiteButton"), Qt::LeftButton);
-    doubleClickRow("siteNamesList", 3);
-    clickRow("queueList", 0);
-    QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);
-
+void FrmAvailableTest::okWritesThroughTheEditorAndHides() {
+    doubleClickRow("siteNamesList", 0);
     QTest::mouseClick(button("okButton"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
-    QCOMPARE(readFile("user.txt"), QStringLiteral("\"South, far\"\r\n"));
-    QCOMPARE(readFile("news.txt"),
-             QStringLiteral("North\r\nhttp://n/\r\nn/\r\nEast\r\nhttp://e/\r\ne/\r\n"
-                            "West\r\nhttp://w/\r\nw/\r\n\"South, far\"\r\nhttp://s/\r\ns/DD\r\n"));
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"South, far", 3}}));
+    QCOMPARE(readFile("user.txt"), QStringLiteral("West\r\nNorth\r\n"));
+    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}, {"North", 0}}));
 }
 
-void FrmAvailableTest::aFailedOkShowsWhyAndKeepsEverything() {
+void FrmAvailableTest::aFailedOkShowsWhyAndStaysOpen() {
     doubleClickRow("siteNamesList", 0);
     QVERIFY(QDir(m_dir->path()).remove("news.txt"));
     QVERIFY(QDir(m_dir->path()).mkdir("news.txt"));
@@ -289,12 +364,10 @@ void FrmAvailableTest::aFailedOkShowsWhyAndKeepsEverything() {
     QCOMPARE(m_dialogs->messages[0].icon, MessageIcon::Critical);
     QVERIFY(m_dialogs->messages[0].text.contains("news.txt"));
     QVERIFY(m_form->isVisible());
-    QCOMPARE(readFile("user.txt"), QStringLiteral("West\r\n"));
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
     QCOMPARE(rowsOf("queueList"), (QStringList{"West", "North"}));
 }
 
-void FrmAvailableTest::cancelReloadsTheQueue() {
+void FrmAvailableTest::cancelHidesAndShowsTheReloadedQueue() {
     doubleClickRow("siteNamesList", 0);
     clickRow("queueList", 0);
     QTest::mouseClick(button("removeFromQueueButton"), Qt::LeftButton);
@@ -304,11 +377,9 @@ void FrmAvailableTest::cancelReloadsTheQueue() {
 
     QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), int(QDialog::Rejected));
     QCOMPARE(rowsOf("queueList"), QStringList{"West"});
-    QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 2}}));
     QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West", "South"}));
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
-    QCOMPARE(readFile("news.txt").count("\r\n"), 9);
 }
 
 void FrmAvailableTest::closingDiscardsEveryChangeSinceTheLastOk() {
@@ -316,14 +387,12 @@ void FrmAvailableTest::closingDiscardsEveryChangeSinceTheLastOk() {
     QTest::mouseClick(button("removeSiteButton"), Qt::LeftButton);  // North goes, West is row 1
     doubleClickRow("siteNamesList", 0);                             // East queued
     QTest::keyClicks(box("siteNameEdit"), "typed");
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 1}}));
 
     QVERIFY(m_form->close());
     QVERIFY(!m_form->isVisible());
     QCOMPARE(rowsOf("siteNamesList"), (QStringList{"North", "East", "West"}));
     QCOMPARE(rowsOf("queueList"), QStringList{"West"});
+    QCOMPARE(list("queueList")->item(0)->data(Qt::UserRole).toInt(), 2);
     QVERIFY(box("siteNameEdit")->text().isEmpty());
-    QCOMPARE(m_catalogue->queue, (std::vector<QueueEntry>{{"West", 2}}));
-    QCOMPARE(m_toParse->entries(), (std::vector<QueueEntry>{{"West", 2}}));
     QVERIFY(m_dialogs->messages.isEmpty());
 }

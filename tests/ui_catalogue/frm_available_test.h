@@ -15,7 +15,9 @@ class QListWidget;
 class QPushButton;
 
 // The catalogue dialog driven as a user drives it, over North, East and West
-// in rows 0..2 with West queued.
+// in rows 0..2 with West queued: its layout, and that each control reaches
+// the CatalogueEditor and shows what it answers. The editor's own rules are
+// tested in tests/settings/catalogue_editor_test.cpp.
 class FrmAvailableTest : public QObject {
     Q_OBJECT
 
@@ -23,20 +25,21 @@ private slots:
     void init();
     void cleanup();
 
-    void hasTheCaptionSizeAndControls();
-    void emptyBoxesGiveOneMessageEachInOrder_data();
-    void emptyBoxesGiveOneMessageEachInOrder();
-    void aDuplicateNameIsRefusedAndOneDifferingInCaseAccepted();
+    void hasTheCaptionAndControlsAndShowsTheModel();
+    void growsWithTheDialogButtonsKeepTheirSize();
+    void nothingOverlapsAtTheMinimumSize();
+    void tabOrderIsAsItWas();
+    void addSiteButtonHandsTheBoxesToTheEditor();
+    void addSiteNoticesBecomeMessageBoxes();
     void clickingARowSelectsItInEveryColumnAndFillsTheBoxes();
     void doubleClickingARowQueuesIt();
     void queueingAQueuedSiteIsRefusedFromBothRoutes();
     void queueEntriesGoByDoubleClickAndByButton();
     void withNoCatalogueRowSelectedTheButtonsDoNothing();
-    void removingAQueuedSiteIsRefused();
-    void removingNorthRenumbersWestInQueueAndToParse();
-    void okWritesBothFilesAndRefillsToParse();
-    void aFailedOkShowsWhyAndKeepsEverything();
-    void cancelReloadsTheQueue();
+    void removeSiteButtonReachesTheEditor();
+    void okWritesThroughTheEditorAndHides();
+    void aFailedOkShowsWhyAndStaysOpen();
+    void cancelHidesAndShowsTheReloadedQueue();
     void closingDiscardsEveryChangeSinceTheLastOk();
 
 private:
@@ -48,6 +51,8 @@ private:
     void typeSite(const QString& name, const QString& url, const QString& mask);
     QStringList rowsOf(const char* listName) const;
     QString readFile(const char* name) const;
+    void resizeForm(QSize size);
+    void checkArrangement();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<bm::SiteCatalogue> m_catalogue;

@@ -1,0 +1,105 @@
+#include "engine/status_log.h"
+
+namespace bm {
+
+void StatusLog::note(const std::string& text) {
+    // A message's own line breaks (a carriage return alone) become lines.
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            line += text[i];
+        } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+            line += '\n';
+        }
+    }
+    m_out << line << '\n' << std::flush;
+}
+
+void StatusLog::transferStateChanged(const std::string& text) {
+    if (m_verbose) note(text);
+}
+
+void StatusLog::articleDone(const ArticleOutcome& outcome) {
+    note(articleLine(outcome));
+}
+
+void StatusLog::cycleSummary(const CycleSummary& summary) {
+    note(summaryLine(summary));
+}
+
+std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
+    const std::string position =
+        "[" + std::to_string(outcome.index) + "/" + std::to_string(outcome.total) + "] ";
+    if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
+    return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
+}
+
+std::string StatusLog::summaryLine(const CycleSummary& summary) {
+    return "Book: " + std::to_string(summary.articles) + " articles from " +
+           std::to_string(summary.sites) + " sites; " + std::to_string(summary.failed) +
+           " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
+           (summary.built ? "package " + summary.package : "no package built");
+}
+
+void ObserverPair::errorReported(const std::string& text) {
+    m_first.errorReported(text);
+    m_second.errorReported(text);
+}
+
+void ObserverPair::startRefused(const std::string& message, const std::string& status) {
+    m_first.startRefused(message, status);
+    m_second.startRefused(message, status);
+}
+
+void ObserverPair::cycleRunning(const std::string& title, const std::string& output) {
+    m_first.cycleRunning(title, output);
+    m_second.cycleRunning(title, output);
+}
+
+void ObserverPair::statusChanged(const std::string& text) {
+    m_first.statusChanged(text);
+    m_second.statusChanged(text);
+}
+
+void ObserverPair::transferStateChanged(const std::string& text) {
+    m_first.transferStateChanged(text);
+    m_second.transferStateChanged(text);
+}
+
+void ObserverPair::sectionsChanged(const std::vector<QueueEntry>& left) {
+    m_first.sectionsChanged(left);
+    m_second.sectionsChanged(left);
+}
+
+void ObserverPair::documentsAdded(const std::vector<std::string>& addresses) {
+    m_first.documentsAdded(addresses);
+    m_second.documentsAdded(addresses);
+}
+
+void ObserverPair::documentDone() {
+    m_first.documentDone();
+    m_second.documentDone();
+}
+
+void ObserverPair::progressChanged(int done, int total) {
+    m_first.progressChanged(done, total);
+    m_second.progressChanged(done, total);
+}
+
+void ObserverPair::articleDone(const ArticleOutcome& outcome) {
+    m_first.articleDone(outcome);
+    m_second.articleDone(outcome);
+}
+
+void ObserverPair::cycleSummary(const CycleSummary& summary) {
+    m_first.cycleSummary(summary);
+    m_second.cycleSummary(summary);
+}
+
+void ObserverPair::cycleFinished(CycleResult result) {
+    m_first.cycleFinished(result);
+    m_second.cycleFinished(result);
+}
+
+}  // namespace bm

@@ -1,0 +1,108 @@
+// The log a run leaves on standard output, for each way a cycle can end.
+#include "engine/status_log.h"
+
+#include <sstream>
+
+#include "cycle_fixture.h"
+
+namespace bm::test {
+namespace {
+
+const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
+const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
+
+class StatusLogTest : public CycleTest {
+protected:
+    // Runs the cycle telling both the recording observer and the log.
+    std::string logOfRun(bool verbose = false) {
+        std::ostringstream out;
+        StatusLog log(out, verbose);
+        ObserverPair both(observer, log);
+        cycle = std::make_unique<CycleRun>(inputs, transfer, clock, BuildRoads{builder, nullptr},
+                                           both, folder.path());
+        cycle->start();
+        drive();
+        return out.str();
+    }
+};
+
+struct LogCase {
+    const char* label;
+    std::function<void(StatusLogTest&)> arrange;
+    std::string log;
+};
+
+class LogOfOutcomeTest : public StatusLogTest, public ::testing::WithParamInterface<LogCase> {};
+
+// The table names the data folder FOLDER.
+TEST_P(LogOfOutcomeTest, ReadsAtAGlance) {
+    GetParam().arrange(*this);
+    std::string expected = GetParam().log;
+    if (const auto at = expected.find("FOLDER"); at != std::string::npos)
+        expected.replace(at, 6, folder.path());
+    EXPECT_EQ(logOfRun(), expected);
+}
+
+const std::string kBook = "package FOLDER/news0305.pkg";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, LogOfOutcomeTest,
+    ::testing::Values(
+        LogCase{"BuiltWithAFailedArticle",
+                [](StatusLogTest& t) {
+                    t.indexes({kA1, kA2}, {});
+                    t.transfer.page(kA1, articlePage("First & foremost", "B"));
+                    t.transfer.fail(kA2, 404, "HTTP 404 Not Found");
+                },
+                "Parsing HTML document...\n"
+                "Grabbing body of document...\n"
+                "[1/2] First & foremost\n"
+                "An error occurred: HTTP 404 Not Found (-404)\n"
+                "[2/2] failed: " +
+                    kA2 +
+                    ": HTTP 404 Not Found\n"
+                    "Process on 05.03.2001 complete in 0  seconds.\n"
+                    "Book: 1 articles from 1 sites; 1 failed; 0 skipped as delivered before; " +
+                    kBook + "\n"},
+        LogCase{"NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
+                "Parsing HTML document...\n"
+                "No news to report.\n"
+                "Book: 0 articles from 0 sites; 0 failed; 0 skipped as delivered before; no "
+                "package built\n"},
+        LogCase{"RefusedAtStart", [](StatusLogTest& t) { t.queue({}); },
+                "No download sites chosen.\n"},
+        LogCase{"UnbuiltBook",
+                [](StatusLogTest& t) {
+                    t.indexes({kA1}, {});
+                    t.articles({kA1});
+                    t.builder.outcome = BuildOutcome::Unbuilt;
+                },
+                "Parsing HTML document...\n"
+                "Grabbing body of document...\n"
+                "[1/1] T " +
+                    kA1 +
+                    "\n"
+                    "Book: 1 articles from 1 sites; 0 failed; 0 skipped as delivered before; no "
+                    "package built\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StatusLogTest, VerboseAddsEveryTransferState) {
+    indexes({kA1}, {});
+    articles({kA1});
+    const std::string quiet = logOfRun();
+    EXPECT_EQ(quiet.find("Looking up host"), std::string::npos);
+    const std::string verbose = logOfRun(true);
+    EXPECT_NE(verbose.find("Looking up host: alpha.test \n"), std::string::npos) << verbose;
+    EXPECT_NE(verbose.find("Done. \n"), std::string::npos);
+}
+
+TEST_F(StatusLogTest, UntitledArticleAndMessageLinesReadAsLines) {
+    EXPECT_EQ(StatusLog::articleLine({3, 12, "http://a/x", "", std::nullopt}), "[3/12] (untitled)");
+    std::ostringstream out;
+    StatusLog log(out, false);
+    log.note("First line.\r\rSecond line.\r\nThird.");
+    EXPECT_EQ(out.str(), "First line.\n\nSecond line.\nThird.\n");
+}
+
+}  // namespace
+}  // namespace bm::test
