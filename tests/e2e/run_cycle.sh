@@ -196,14 +196,18 @@ fi
 
 case "$mode" in
 plain)
-    # The second run of the day finds only what the first delivered.
+    # The second run of the day finds the index pages unchanged (the site
+    # answers 304 to the tags it gave the first run).
     status=0
     BRINDLEMARK_HOME="$home" QT_QPA_PLATFORM=xcb timeout 150 "$build/src/app/brindlemark" /auto \
         > "$work/again.log" 2>> "$work/program.err" || status=$?
     sed 's/^/  again: /' "$work/again.log"
     [ "$status" -eq 1 ] || fail "second run: exit status $status, expected 1"
     grep -qx "No news to report." "$work/again.log" || fail "second run: no 'No news to report.'"
-    tail -n 1 "$work/again.log" | grep -q "; 2 failed; 6 skipped as delivered before; no package built$" ||
+    grep -qx "No change on The Harbour Post since the last cycle." "$work/again.log" ||
+        fail "second run: the Harbour Post's index page was not found unchanged"
+    grep -q "An error occurred" "$work/again.log" && fail "second run: an unchanged page is no error"
+    [ "$(tail -n 1 "$work/again.log")" = "Book: 0 articles from 0 sites; 0 failed; 0 skipped as delivered before; no package built" ] ||
         fail "second run: last line '$(tail -n 1 "$work/again.log")'"
     ;;
 retry)

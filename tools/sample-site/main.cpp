@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -139,6 +140,14 @@ int main(int argc, char** argv) {
         }
         body = dated(body, date);
         replaceAll(body, "{HOST}", req.get_header_value("Host"));
+        // A page's tag is its text's hash: a reader who has it gets 304
+        // until the page changes.
+        const std::string tag = "\"" + std::to_string(std::hash<std::string>{}(body)) + "\"";
+        res.set_header("ETag", tag);
+        if (req.get_header_value("If-None-Match") == tag) {
+            res.status = 304;
+            return;
+        }
         res.set_content(body, "text/html; charset=utf-8");
     });
 
