@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/page_reading.h"
-#include "net/transfer_state_text.h"
+#include "engine/phase_fetch.h"
 
 namespace bm {
 
@@ -34,18 +34,11 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
 void DocumentPhase::launch() {
     while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
         const std::size_t index = m_launched++;
-        m_slots[index].fetch = m_transfer.start(
-            {m_slots[index].document.address, {}, {}},
-            [this, index](FetchResult result) {
-                m_actions.run([this, index, result = std::move(result)]() mutable {
-                    arrived(index, std::move(result));
-                });
-            },
-            [this, index](int state, const std::string& host) {
-                // The narration follows the document that is written next.
-                if (!m_stopped && index == m_next)
-                    m_observer.transferStateChanged(transferStateText(state, host));
-            });
+        // The narration follows the document that is written next.
+        m_slots[index].fetch = startPhaseFetch(
+            m_transfer, m_actions, m_observer, {m_slots[index].document.address, {}, {}},
+            [this, index](FetchResult result) { arrived(index, std::move(result)); },
+            [this, index] { return !m_stopped && index == m_next; });
     }
 }
 

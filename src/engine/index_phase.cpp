@@ -1,7 +1,7 @@
 #include "engine/index_phase.h"
 
 #include "engine/page_reading.h"
-#include "net/transfer_state_text.h"
+#include "engine/phase_fetch.h"
 
 namespace bm {
 
@@ -40,18 +40,11 @@ void IndexPhase::fetchIndex(std::size_t index) {
         request.ifNoneMatch = known->second.etag;
         request.ifModifiedSince = known->second.lastModified;
     }
-    pending.fetch = m_transfer.start(
-        request,
-        [this, index](FetchResult result) {
-            m_actions.run([this, index, result = std::move(result)]() mutable {
-                arrived(index, std::move(result));
-            });
-        },
-        [this, index](int state, const std::string& host) {
-            // The narration follows the site that is read next.
-            if (!m_stopped && index == m_next)
-                m_observer.transferStateChanged(transferStateText(state, host));
-        });
+    // The narration follows the site that is read next.
+    pending.fetch = startPhaseFetch(
+        m_transfer, m_actions, m_observer, request,
+        [this, index](FetchResult result) { arrived(index, std::move(result)); },
+        [this, index] { return !m_stopped && index == m_next; });
 }
 
 void IndexPhase::arrived(std::size_t index, FetchResult result) {

@@ -13,6 +13,7 @@
 
 #include "support/https_site.h"
 #include "support/loopback_server.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/test_ca.h"
 
@@ -23,12 +24,6 @@ namespace {
 const std::string kParagraph =
     "Na\xefve readers of the harbour news learned on Tuesday that the ferry will run "
     "earlier from Monday, the council said, and that tickets keep their price.";
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class PageCommandsTest : public ::testing::Test {
 protected:
@@ -57,18 +52,10 @@ protected:
         server.start();
     }
 
-    Outcome run(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
-                                 "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(folder.path()));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(BM_PROGRAM_PATH), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
+    ProgramRun run(const QStringList& arguments) {
+        const ProgramRun done = runProgram(BM_PROGRAM_PATH, arguments, folder.path());
+        EXPECT_TRUE(done.finished);
+        return done;
     }
 
     static std::string today() {
@@ -80,41 +67,43 @@ protected:
 };
 
 TEST_F(PageCommandsTest, LinksOfAFileResolveAgainstTheBaseGivenEachOnce) {
-    const Outcome outcome = run({"--links", QString::fromStdString(folder.file("index.html")),
-                                 "--base", "http://news.example/front/"});
+    const ProgramRun outcome = run({"--links", QString::fromStdString(folder.file("index.html")),
+                                    "--base", "http://news.example/front/"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out,
               "http://news.example/news/2024/03/09/one.html\nhttp://news.example/front/two.html\n");
 }
 
 TEST_F(PageCommandsTest, MaskWithDateTokensKeepsTheDaysArticles) {
-    const Outcome outcome = run({"--links", QString::fromStdString(server.url("/dated")), "--mask",
-                                 QString::fromStdString(server.url("/news/")) + "YYYY/MM/DD/"});
+    const ProgramRun outcome =
+        run({"--links", QString::fromStdString(server.url("/dated")), "--mask",
+             QString::fromStdString(server.url("/news/")) + "YYYY/MM/DD/"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, server.url("/news/" + today() + "/new.html") + "\n");
-    const Outcome all = run({"--links", QString::fromStdString(server.url("/front"))});
+    const ProgramRun all = run({"--links", QString::fromStdString(server.url("/front"))});
     EXPECT_EQ(all.out,
               server.url("/news/2024/03/09/one.html") + "\n" + server.url("/two.html") + "\n");
 }
 
 TEST_F(PageCommandsTest, ArticleGivesTheTitleAnEmptyLineAndTheTextDecoded) {
-    const Outcome outcome = run({"--article", QString::fromStdString(server.url("/story"))});
+    const ProgramRun outcome = run({"--article", QString::fromStdString(server.url("/story"))});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string paragraph = "Na\xc3\xafve" + kParagraph.substr(5);
     EXPECT_EQ(outcome.out, "Caf\xc3\xa9\n\n" + paragraph + "\n\n" + paragraph + "\n");
 }
 
 TEST_F(PageCommandsTest, UnreadableFileOrFailedFetchGivesOneLineAndStatusOne) {
-    const Outcome missing = run({"--article", QString::fromStdString(folder.file("absent.html"))});
+    const ProgramRun missing =
+        run({"--article", QString::fromStdString(folder.file("absent.html"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "brindlemark: cannot read " + folder.file("absent.html") + "\n");
-    const std::string refused = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/";
-    const Outcome failed = run({"--links", QString::fromStdString(refused)});
+    const std::string refused = "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/";
+    const ProgramRun failed = run({"--links", QString::fromStdString(refused)});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
     EXPECT_NE(failed.err.find("Couldn't connect to server"), std::string::npos) << failed.err;
-    const Outcome notFound = run({"--article", QString::fromStdString(server.url("/none"))});
+    const ProgramRun notFound = run({"--article", QString::fromStdString(server.url("/none"))});
     EXPECT_EQ(notFound.status, 1);
     EXPECT_NE(notFound.err.find("HTTP 404"), std::string::npos) << notFound.err;
 }
@@ -123,12 +112,13 @@ TEST_F(PageCommandsTest, HttpsArticleIsFetchedOnlyWithTheCaFileSetting) {
     TestCa ca(folder.path());
     HttpsSite site(ca.loopback());
     site.setPage("/secure.html", "<title>Secure</title><!-- TextStart -->Sealed.<!-- TextEnd -->");
-    const Outcome untrusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
+    const ProgramRun untrusted =
+        run({"--article", QString::fromStdString(site.url("/secure.html"))});
     EXPECT_EQ(untrusted.status, 1);
     EXPECT_NE(untrusted.err.find("The server's certificate is not trusted"), std::string::npos)
         << untrusted.err;
     writeFile(folder.file("brindlemark.ini"), "[Harvest]\nCaFile=" + ca.caCertPath() + "\n");
-    const Outcome trusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
+    const ProgramRun trusted = run({"--article", QString::fromStdString(site.url("/secure.html"))});
     EXPECT_EQ(trusted.status, 0) << trusted.err;
     EXPECT_EQ(trusted.out, "Secure\n\nSealed.\n");
 }
@@ -209,7 +199,7 @@ TEST_F(PageCommandsTest, UnattendedRunIntoAnOutputFolderThatCannotBeWrittenEndsW
     // Not even root may create a file in /proc.
     writeFile(folder.file("options.dat"), crlf({"DD.MM.YYYY", " 1 ", " 1 ", " 1 ", " 0 ", " 0 ", "",
                                                 "/proc/news.epub", "", "/proc/", "news.epub"}));
-    const Outcome outcome = run({"/auto"});
+    const ProgramRun outcome = run({"/auto"});
     EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
     EXPECT_NE(outcome.out.find("An error occurred: Cannot write the book /proc/news.epub"),
               std::string::npos)

@@ -6,14 +6,12 @@
 #include <zip.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/hostile_server.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace bm::test {
@@ -110,17 +108,10 @@ TEST(HostileCycle, EveryFaultIsReportedOnceAndTheGoodArticlesMakeTheBook) {
                     home.file("book.epub"), "", home.path() + "/", "book.epub"}));
     writeFile(home.file("brindlemark.ini"), "[Harvest]\nStallSeconds=2\nConnections=4\n");
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
-                             "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home.path()));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(BM_PROGRAM_PATH), {QStringLiteral("/auto")});
-    ASSERT_TRUE(program.waitForFinished(50'000)) << "the cycle did not end within its limits";
-    const std::string out = program.readAllStandardOutput().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << out << program.readAllStandardError().toStdString();
+    const ProgramRun run = runProgram(BM_PROGRAM_PATH, {"/auto"}, home.path(), 50'000);
+    ASSERT_TRUE(run.finished) << "the cycle did not end within its limits";
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out << run.err;
 
     Lines reports;
     for (std::size_t at = 0; (at = out.find("An error occurred: ", at)) != std::string::npos;) {

@@ -181,7 +181,7 @@ TEST_F(CurlTransferTest, StatusBelow400IsADocument) {
 
 TEST_F(CurlTransferTest, RefusedConnectionReportsErrorState) {
     const Fetched fetched =
-        fetch(transfer, "http://127.0.0.1:" + std::to_string(unusedPort()) + "/");
+        fetch(transfer, "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/");
     ASSERT_TRUE(fetched.result.failure);
     EXPECT_EQ(fetched.result.failure->number(), CURLE_COULDNT_CONNECT);
     EXPECT_NE(fetched.result.failure->description().find("Couldn't connect to server"),

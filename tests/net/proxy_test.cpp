@@ -120,7 +120,7 @@ TEST_F(ProxyTest, SwitchingBackFromTheProxyGoesDirect) {
 
 TEST(ProxyUnreachableTest, FailsWithoutLookingUpTheSite) {
     CurlTransfer transfer;
-    transfer.setProxyName("127.0.0.1:" + std::to_string(unusedPort()));
+    transfer.setProxyName("127.0.0.1:" + std::to_string(unusedLoopbackPort()));
     transfer.setAccessMode(Transfer::NamedProxy);
     // The site's name is never resolved: the proxy would do that.
     const Fetched fetched = fetch(transfer, "http://www.brindlemark.example/zarn/");

@@ -47,7 +47,7 @@ TinyproxyProcess::TinyproxyProcess() {
     char pattern[] = "/tmp/bm-tinyproxy-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
     m_folder = pattern;
-    m_port = unusedPort();
+    m_port = unusedLoopbackPort();
 
     const auto config = m_folder / "tinyproxy.conf";
     {

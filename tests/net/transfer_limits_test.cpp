@@ -152,7 +152,7 @@ TEST_F(TransferLimitsTest, StalledServerFails) {
 TEST_F(TransferLimitsTest, ServerThatNeverAnswersFails) {
     // The kernel accepts the connection into the backlog; nobody reads it.
     int port = -1;
-    const int listener = listeningSocket(port);
+    const int listener = listenOnLoopback(port);
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
     const Failure failure = fetchFailure(transfer, url);
     close(listener);

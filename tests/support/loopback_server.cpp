@@ -1,10 +1,5 @@
 #include "support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <stdexcept>
 
@@ -40,28 +35,6 @@ std::string LoopbackServer::hostPort() const {
 
 std::string LoopbackServer::url(const std::string& path) const {
     return "http://" + hostPort() + path;
-}
-
-int listeningSocket(int& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(fd, 4) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) close(fd);
-        throw std::runtime_error("cannot listen on a loopback port");
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-int unusedPort() {
-    int port = -1;
-    close(listeningSocket(port));
-    return port;
 }
 
 }  // namespace bm::test

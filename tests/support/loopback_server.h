@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "support/client_socket.h"  // listenOnLoopback, unusedLoopbackPort
+
 #include <string>
 #include <thread>
 
@@ -30,12 +32,5 @@ private:
     std::thread m_thread;
     int m_port = -1;
 };
-
-// A socket listening on 127.0.0.1 and a free port, which it stores in port.
-// Connections wait in its backlog until it is closed; nobody accepts them.
-int listeningSocket(int& port);
-
-// A loopback port that nothing listens on (bound once, then released).
-int unusedPort();
 
 }  // namespace bm::test
