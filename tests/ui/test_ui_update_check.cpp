@@ -4,13 +4,13 @@
 
 #include <QPushButton>
 #include <QtTest>
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include "net/curl_transfer.h"
 #include "net/update_check.h"
 #include "program_harness.h"
+#include "support/loopback_server.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -21,33 +21,30 @@ namespace {
 class VersionServer {
 public:
     VersionServer() {
-        m_server.Get("/zarn/current.txt", [this](const httplib::Request&, httplib::Response& r) {
-            if (m_missing) {
-                r.status = 404;
-                r.set_content("<html>not here</html>", "text/html");
-                return;
-            }
-            r.set_content(m_text, "text/plain");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~VersionServer() {
-        m_server.stop();
-        m_thread.join();
+        m_server.http().Get("/zarn/current.txt",
+                            [this](const httplib::Request&, httplib::Response& r) {
+                                std::lock_guard lock(m_mutex);
+                                if (m_missing) {
+                                    r.status = 404;
+                                    r.set_content("<html>not here</html>", "text/html");
+                                    return;
+                                }
+                                r.set_content(m_text, "text/plain");
+                            });
+        m_server.start();
     }
     void serve(std::string text, bool missing) {
+        std::lock_guard lock(m_mutex);
         m_text = std::move(text);
         m_missing = missing;
     }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string base() const { return m_server.url(""); }
 
 private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
+    LoopbackServer m_server;
+    std::mutex m_mutex;
     std::string m_text;
-    std::atomic<bool> m_missing = false;
+    bool m_missing = false;
 };
 
 // The program started on a data folder with the settings given, checking
