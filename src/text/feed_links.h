@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/date_tokens.h"
+#include "text/feed_dates.h"
 
 namespace bm {
 
@@ -27,11 +28,5 @@ namespace bm {
 std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
                                                   std::string_view pageUrl, std::string_view mask,
                                                   const CivilDate& oldest);
-
-// A feed's date as a calendar date in UTC: RFC 822 as RSS writes it (the
-// weekday and seconds optional, two-digit years, zone names or offsets, a
-// full month name), or RFC 3339 / W3C date-time (a year alone, a month, a
-// day, a time with a zone; without a zone UTC). Nothing for other text.
-std::optional<CivilDate> parseFeedDate(std::string_view text);
 
 }  // namespace bm
