@@ -59,7 +59,7 @@ void placeCheck(CheckState& field, const std::optional<std::string>& value, int 
 
 }  // namespace
 
-void saveOptions(const Options& options, const std::string& path) {
+std::string formatOptions(const Options& options) {
     refuseUnstorable(options);
     const std::array<std::string, kLines> lines{
         storedText(options.bookTitle),          storedNumber(options.newton20Only),
@@ -70,7 +70,11 @@ void saveOptions(const Options& options, const std::string& path) {
         storedText(options.outputName)};
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    writeFilesWhole({{path, bytes}});
+    return bytes;
+}
+
+void saveOptions(const Options& options, const std::string& path) {
+    writeFilesWhole({{path, formatOptions(options)}});
 }
 
 OptionsLoad loadOptions(Options& options, const std::string& path) {
@@ -85,31 +89,35 @@ OptionsLoad loadOptions(Options& options, const std::string& path) {
     }
     if (!bytes) return result;
     result.found = true;
+    result.failures = parseOptions(std::move(*bytes), options);
+    return result;
+}
 
-    ValueReader reader(std::move(*bytes));
+std::vector<Failure> parseOptions(std::string bytes, Options& options) {
+    std::vector<Failure> failures;
+    ValueReader reader(std::move(bytes));
     std::array<std::optional<std::string>, kLines> values;
     for (int i = 0; i < kLines; ++i) {
         try {
             values[i] = reader.read();
         } catch (const Failure& failure) {
-            result.failures.emplace_back(failure.number(),
-                                         failure.description() + lineContext(i + 1));
+            failures.emplace_back(failure.number(), failure.description() + lineContext(i + 1));
         }
     }
 
     const auto text = [&](int line) { return values[line - 1].value_or(std::string()); };
     options.bookTitle = text(1);
-    placeCheck(options.newton20Only, values[1], 2, result.failures);
-    placeCheck(options.includeReader, values[2], 3, result.failures);
-    placeCheck(options.closeAfterCycle, values[3], 4, result.failures);
-    placeCheck(options.showErrorDialogs, values[4], 5, result.failures);
-    placeCheck(options.useProxy, values[5], 6, result.failures);
+    placeCheck(options.newton20Only, values[1], 2, failures);
+    placeCheck(options.includeReader, values[2], 3, failures);
+    placeCheck(options.closeAfterCycle, values[3], 4, failures);
+    placeCheck(options.showErrorDialogs, values[4], 5, failures);
+    placeCheck(options.useProxy, values[5], 6, failures);
     options.proxyServer = text(7);
     options.outputFile = text(8);
     options.paperbackPath = text(9);
     options.outputFolder = text(10);
     options.outputName = text(11);
-    return result;
+    return failures;
 }
 
 }  // namespace bm

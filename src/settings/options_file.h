@@ -21,6 +21,10 @@ inline constexpr const char* kOptionsFileName = "options.dat";
 // The description is the whole text of the message the window shows.
 void saveOptions(const Options& options, const std::string& path);
 
+// The text saveOptions writes: one line per stored field, each ended by
+// CR LF. Throws Failure kRefused as saveOptions does.
+std::string formatOptions(const Options& options);
+
 struct OptionsLoad {
     bool found = false;  // false: no ordinary file at path, nothing was read
     // One failure per read, then per placing, that failed, for the
@@ -34,5 +38,10 @@ struct OptionsLoad {
 // keeps its field. A file that exists but cannot be read is reported and
 // leaves every field as it was.
 OptionsLoad loadOptions(Options& options, const std::string& path);
+
+// What loadOptions does with the bytes of the file: restores the stored
+// fields of options from them and returns the failures of the reads and
+// placings.
+std::vector<Failure> parseOptions(std::string bytes, Options& options);
 
 }  // namespace bm

@@ -215,11 +215,25 @@ public:
             in += skip;
             inLeft -= skip;
         }
+        flush(out, written);
         out.resize(written);
         return out;
     }
 
 private:
+    // A set with combining marks (windows-1258) holds the last character
+    // back until it knows no mark follows; the end of the page says so.
+    void flush(std::string& out, std::size_t& written) {
+        for (;;) {
+            char* outAt = out.data() + written;
+            std::size_t outLeft = out.size() - written;
+            const std::size_t rc = iconv(m_handle, nullptr, nullptr, &outAt, &outLeft);
+            written = out.size() - outLeft;
+            if (rc != static_cast<std::size_t>(-1) || errno != E2BIG) return;
+            out.resize(out.size() * 2);
+        }
+    }
+
     iconv_t m_handle;
     std::size_t m_unit;  // what an invalid character spans at least
 };

@@ -148,6 +148,43 @@ xmlNode* childNamed(xmlNode* parent, std::string_view name) {
     return nullptr;
 }
 
+// Moves node to the end of parent's children. xmlAddChild would merge a
+// text node into a text before it, and free it.
+void appendChild(xmlNode* parent, xmlNode* node) {
+    xmlUnlinkNode(node);
+    node->parent = parent;
+    node->prev = parent->last;
+    node->next = nullptr;
+    if (parent->last) {
+        parent->last->next = node;
+    } else {
+        parent->children = node;
+    }
+    parent->last = node;
+}
+
+// libxml2 starts a second <html> for what follows "</html>" (trackers,
+// links a site appends), which no walk from the root sees; a browser reads
+// all of it into the page. Here the later root's children follow the first
+// root's, so the tree keeps the order and the depths the parser met. A
+// later root that is no <html> would go in whole, a level deeper: true then.
+bool mergeLaterRoots(xmlNode* root) {
+    bool deeper = false;
+    for (xmlNode* later = root->next; later;) {
+        xmlNode* next = later->next;
+        if (later->type == XML_ELEMENT_NODE && elementName(later) == "html") {
+            while (later->children) appendChild(root, later->children);
+            xmlUnlinkNode(later);
+            xmlFreeNode(later);
+        } else if (later->type == XML_ELEMENT_NODE) {
+            appendChild(root, later);
+            deeper = true;
+        }
+        later = next;
+    }
+    return deeper;
+}
+
 // libxml2 knows HTML 4 only: an <article> or <main> that comes before any
 // body element of HTML 4, on a page that leaves out <body>, stays in the
 // head. A browser starts the body there; so does this, moving that element
@@ -188,7 +225,9 @@ HtmlDocument::HtmlDocument(std::string_view utf8Page) {
     parser->_private = &deepest;
     parser->sax->startElement = startElementNotingDepth;
     m_doc = parse(parser.get(), utf8Page);
-    if (deepest > kMaxDepth) limitDepth(root());
+    if (!root()) return;
+    const bool deeper = mergeLaterRoots(root());
+    if (deepest + (deeper ? 1 : 0) > kMaxDepth) limitDepth(root());
     startBodyWhereABrowserWould(root());
 }
 
@@ -247,16 +286,36 @@ std::string textContent(const xmlNode* node) {
 
 namespace {
 
+// The depth an element has in the tree once later roots are merged into
+// the first (see mergeLaterRoots): the parser's, but one more in a later
+// root that is no <html>.
+class TreeDepth {
+public:
+    int of(std::string_view name, int depth) {
+        if (depth == 1) {
+            m_shift = m_rootSeen && name != "html" ? 1 : 0;
+            m_rootSeen = true;
+        }
+        return depth + m_shift;
+    }
+
+private:
+    bool m_rootSeen = false;
+    int m_shift = 0;
+};
+
 struct ElementScan {
     const ElementStart& onStart;
     const std::function<void()>& onEnd;
+    TreeDepth depth;
 };
 
 void scanStart(void* context, const xmlChar* name, const xmlChar** attributes) {
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
-    const auto& scan = *static_cast<const ElementScan*>(parser->_private);
-    scan.onStart(name ? asChars(name) : "", reinterpret_cast<const char* const*>(attributes),
-                 parser->nameNr);
+    auto& scan = *static_cast<ElementScan*>(parser->_private);
+    const std::string_view elementName = name ? asChars(name) : "";
+    scan.onStart(elementName, reinterpret_cast<const char* const*>(attributes),
+                 scan.depth.of(elementName, parser->nameNr));
 }
 
 void scanEnd(void* context, const xmlChar*) {
@@ -270,8 +329,8 @@ void scanHtmlElements(std::string_view utf8Page, const ElementStart& onStart,
                       const std::function<void()>& onEnd) {
     const std::unique_ptr<htmlParserCtxt, ParserFree> parser(htmlNewParserCtxt());
     if (!parser || !parser->sax) return;
-    const ElementScan scan{onStart, onEnd};
-    parser->_private = const_cast<ElementScan*>(&scan);
+    ElementScan scan{onStart, onEnd, {}};
+    parser->_private = &scan;
     // Only the element events: no document, no text, no tree.
     *parser->sax = htmlSAXHandler{};
     parser->sax->startElement = scanStart;

@@ -14,7 +14,9 @@ namespace bm {
 // charset.h); a <meta charset> in them is not obeyed again. Any bytes are
 // accepted: the worst page gives an empty tree, never a failure; a NUL byte
 // or an invalid UTF-8 sequence reads as U+FFFD, so all text in the tree is
-// valid UTF-8. A tag name keeps its prefix ("o:p"), as in a browser. Elements nest at most 512 deep
+// valid UTF-8. A tag name keeps its prefix ("o:p"), as in a browser. What
+// follows "</html>" stays in the page (at the end of the <html> element, after
+// the body), so the page has one root element. Elements nest at most 512 deep
 // (the root is at depth 1): deeper ones are made siblings of the element at that depth, as Chrome
 // does, so a walk over the tree may recurse per level.
 class HtmlDocument {
@@ -50,7 +52,7 @@ std::string textContent(const xmlNode* node);
 
 // An element's start as scanHtmlElements reports it: its lower-case name,
 // its attributes as name, value, name, value, ..., null (or null for none),
-// and its depth (1 for <html>).
+// and its depth in the tree (1 for <html>).
 using ElementStart =
     std::function<void(std::string_view name, const char* const* attributes, int depth)>;
 

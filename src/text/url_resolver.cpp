@@ -93,6 +93,16 @@ void restoreEmptyQuery(std::string& url) {
         url.insert(url.begin() + static_cast<std::ptrdiff_t>(end), '?');
 }
 
+// Everything outside the host was percent-encoded before; libcurl decodes
+// a host, though, and lets a DEL ("%7F" too) through, which no browser
+// takes in a host name.
+bool holdsControl(std::string_view url) {
+    return std::any_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+}
+
 }  // namespace
 
 UrlResolver::UrlResolver(std::string_view baseUrl) {
@@ -139,6 +149,7 @@ std::optional<std::string> UrlResolver::resolve(std::string_view reference,
     // only open the fragment: plain string checks spare two more calls.
     auto url = getPart(handle.get(), CURLUPART_URL);
     if (!url || !(url->starts_with("http://") || url->starts_with("https://"))) return std::nullopt;
+    if (holdsControl(*url)) return std::nullopt;
     if (!keepFragment) url->erase(std::min(url->find('#'), url->size()));
     if (hasEmptyQuery(ref)) restoreEmptyQuery(*url);
     return url;

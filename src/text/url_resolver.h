@@ -23,8 +23,9 @@ public:
     UrlResolver& operator=(const UrlResolver&) = delete;
 
     // The absolute http or https address that reference names; nothing when it
-    // cannot be resolved or names another scheme. An invalid base still lets
-    // absolute references through.
+    // cannot be resolved, names another scheme or a host with a control
+    // character in it (a DEL, written out or as "%7F"). An invalid base still
+    // lets absolute references through.
     std::optional<std::string> resolveHttp(std::string_view reference) const;
     // The same address without its #fragment: the page a link leads to.
     std::optional<std::string> resolvePage(std::string_view reference) const;

@@ -105,6 +105,30 @@ TEST_F(OptionsFileTest, WritesElevenLinesWithNumbersInDisplayForm) {
               "DD.MM.YYYY\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n\r\n\r\n\r\n/o/\r\nx.pkg\r\n");
 }
 
+// The file's text without the file: what saveOptions writes and what
+// loadOptions makes of the bytes it reads.
+TEST_F(OptionsFileTest, TheTextInMemoryIsTheFilesText) {
+    bm::Options saved;
+    saved.bookTitle = " News, DD.MM.YYYY";
+    saved.useProxy = 2;
+    saved.outputName = "x.pkg";
+    bm::saveOptions(saved, path());
+    EXPECT_EQ(bm::formatOptions(saved), readRaw());
+
+    bm::Options parsed;
+    EXPECT_TRUE(bm::parseOptions(bm::formatOptions(saved), parsed).empty());
+    EXPECT_EQ(parsed, saved);
+
+    writeRaw("T\r\n 7 \r\n");
+    bm::Options fromFile, fromBytes;
+    const auto load = bm::loadOptions(fromFile, path());
+    const auto failures = bm::parseOptions("T\r\n 7 \r\n", fromBytes);
+    EXPECT_EQ(fromBytes, fromFile);
+    ASSERT_EQ(failures.size(), load.failures.size());
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i].description(), load.failures[i].description());
+}
+
 TEST_F(OptionsFileTest, ReadsAFileOfTheOldLayout) {
     writeRaw(
         "Morning\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\nproxy:3128\r\nC:\\out\\DD.pkg\r\n"

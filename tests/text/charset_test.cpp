@@ -62,6 +62,16 @@ TEST(DecodeToUtf8, TheContentTypeHeaderNamesTheSet) {
     });
 }
 
+// windows-1258 writes Vietnamese with combining marks: the converter holds
+// each character back until it knows no mark follows, the last one too.
+TEST(DecodeToUtf8, TheLastCharacterSurvivesASetWithCombiningMarks) {
+    expectDecoded({
+        {"Vi\xEA", "text/html; charset=windows-1258", "Vi\xC3\xAA"},
+        {"Ti\xEA\xEC", "text/html; charset=windows-1258", "Ti\xE1\xBA\xBF"},
+        {"<meta charset=\"windows-1258\">abc", "", "<meta charset=\"windows-1258\">abc"},
+    });
+}
+
 TEST(DecodeToUtf8, TheHeaderWinsOverThePagesOwnWord) {
     expectDecoded({
         {"<meta charset=\"utf-8\">Caf\xE9", "text/html; charset=windows-1252",

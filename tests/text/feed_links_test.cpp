@@ -120,6 +120,14 @@ TEST(FeedLinks, TheRootElementMakesTheFeedWhateverElseThePageIs) {
     }
 }
 
+TEST(FeedLinks, AHostWithAControlCharacterLeadsNowhere) {
+    const std::string page =
+        "<rss><channel><item><link>http://ne\x7Fws.example/a</link></item>"
+        "<item><link>http://ne%7Fws.example/b</link></item>"
+        "<item><link>http://news.example/c</link></item></channel></rss>";
+    EXPECT_EQ(feed(page), Links{"http://news.example/c"});
+}
+
 TEST(FeedLinks, BrokenFeedsGiveWhatStandsBeforeTheBreak) {
     EXPECT_EQ(feed("<rss><channel><item><link>a.html</link></item><item><link>b.html</lin"),
               (Links{"http://news.example/feeds/a.html", "http://news.example/feeds/b.html"}));

@@ -193,6 +193,41 @@ TEST(HarvestLinks, BrokenMarkupIsRecoveredAsABrowserWould) {
               Links{"http://news.example/d/t.html"});
 }
 
+// libxml2 starts a second <html> after "</html>"; a browser reads what
+// follows into the body, links included.
+TEST(HarvestLinks, AnchorsAfterTheEndOfTheHtmlElementCount) {
+    struct Case {
+        std::string_view page;
+        Links expected;
+    };
+    const Case cases[] = {
+        {"<html><body><p>x</p></body></html><a href=\"after.html\">a</a>",
+         {"http://news.example/d/after.html"}},
+        {"<p>x</p></html><p>y</p><body><a href=\"in-body.html\"></body></html>"
+         "<!-- c --><a href=\"last.html\">",
+         {"http://news.example/d/in-body.html", "http://news.example/d/last.html"}},
+        {"<!DOCTYPE>></html><a href", {std::string(kIndex)}},
+        // In page order, though libxml2 made two bodies before the end.
+        {"<!DOCTYPE html><body><a href=\"a\">1</a></body><body><a href=\"b\">2</a></body></html>"
+         "<a href=\"c\">3</a>",
+         {"http://news.example/d/a", "http://news.example/d/b", "http://news.example/d/c"}},
+        {"<p>x</p></html><template><a href=\"inert.html\"></template>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page));
+        EXPECT_EQ(harvest(c.page), c.expected);
+    }
+}
+
+// No browser takes a DEL in a host name; libcurl would, decoding "%7F".
+TEST(HarvestLinks, AHostWithAControlCharacterLeadsNowhere) {
+    EXPECT_EQ(harvest("<a href=\"http://ne%7Fws.example/a\"><a href=\"http://ne\x7Fws.example/b\">"
+                      "<a href=\"c\x7F.html\">"),
+              Links{"http://news.example/d/c%7F.html"});
+    EXPECT_EQ(harvest("<base href=\"http://b\x7F.example/\"><a href=\"x\">"),
+              Links{"http://news.example/d/x"});
+}
+
 TEST(HarvestLinks, InvalidPageAddressStillKeepsAbsoluteLinks) {
     const std::string page = "<a href=\"rel.html\"><a href=\"http://s/abs.html\">";
     EXPECT_EQ(harvest(page, "discard", ""), Links{"http://s/abs.html"});

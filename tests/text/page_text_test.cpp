@@ -51,6 +51,8 @@ TEST(PageTitle, IsTheFirstTitleElementsTextAsABrowserShowsIt) {
         {"<template><title>Inert</title></template><title>Page</title>", "Page"},
         {"<head><title>Head</title></head><body><svg><title>Icon</title></svg></body>", "Head"},
         {"<body><p>text</p><title>Late</title></body>", "Late"},
+        // What follows "</html>" is still the page's.
+        {"<p>text</p></body></html><title>After the end</title>", "After the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page));
