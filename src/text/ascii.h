@@ -25,6 +25,13 @@ inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
+// text without the blanks at either end.
+inline std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // True when text starts with prefix, ASCII letter case ignored.
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

@@ -57,16 +57,10 @@ constexpr CharacterSet kCharacterSets[] = {
     {"CP949", "euc-kr ks_c_5601-1987 windows-949"},
 };
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && ascii::isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && ascii::isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::string_view> charsetOfLabel(std::string_view label) {
-    label = trimBlanks(label);
+    label = ascii::trimBlanks(label);
     if (label.empty()) return std::nullopt;
     for (const auto& set : kCharacterSets) {
         for (std::string_view labels = set.labels; !labels.empty();) {
@@ -95,16 +89,16 @@ std::optional<std::string_view> charsetOfPageLabel(std::string_view label) {
 std::string_view contentTypeCharset(std::string_view contentType) {
     std::size_t pos = 0;
     while ((pos = contentType.find(';', pos)) != std::string_view::npos) {
-        std::string_view parameter = trimBlanks(contentType.substr(++pos));
+        std::string_view parameter = ascii::trimBlanks(contentType.substr(++pos));
         if (!ascii::startsWithIgnoringCase(parameter, "charset")) continue;
-        parameter = trimBlanks(parameter.substr(7));
+        parameter = ascii::trimBlanks(parameter.substr(7));
         if (parameter.empty() || parameter.front() != '=') continue;
-        std::string_view value = trimBlanks(parameter.substr(1));
+        std::string_view value = ascii::trimBlanks(parameter.substr(1));
         if (!value.empty() && value.front() == '"') {
             value.remove_prefix(1);
             return value.substr(0, value.find('"'));
         }
-        return trimBlanks(value.substr(0, value.find(';')));
+        return ascii::trimBlanks(value.substr(0, value.find(';')));
     }
     return {};
 }
@@ -187,7 +181,7 @@ std::optional<std::string_view> metaCharset(std::string_view page, std::size_t& 
     while (nextAttribute(page, pos, attribute)) {
         if (equalsIgnoringCase(attribute.name, "http-equiv") && !seenHttpEquiv) {
             seenHttpEquiv = true;
-            pragma = equalsIgnoringCase(trimBlanks(attribute.value), "content-type");
+            pragma = equalsIgnoringCase(ascii::trimBlanks(attribute.value), "content-type");
         } else if (equalsIgnoringCase(attribute.name, "content") && !seenContent) {
             seenContent = true;
             if (label.empty()) {

@@ -9,12 +9,6 @@
 namespace bm {
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && ascii::isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && ascii::isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool allDigits(std::string_view text) {
     if (text.empty() || text.size() > 9) return false;
     for (const char c : text) {
@@ -166,7 +160,7 @@ std::optional<CivilDate> parseIsoDate(std::string_view text) {
 }  // namespace
 
 std::optional<CivilDate> parseFeedDate(std::string_view text) {
-    text = trimBlanks(text);
+    text = ascii::trimBlanks(text);
     if (text.size() >= 4 && allDigits(text.substr(0, 4))) return parseIsoDate(text);
     return parseRfc822(text);
 }

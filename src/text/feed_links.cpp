@@ -15,12 +15,6 @@
 namespace bm {
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && ascii::isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && ascii::isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool isBefore(const CivilDate& date, const CivilDate& other) {
     return std::tie(date.year, date.month, date.day) < std::tie(other.year, other.month, other.day);
 }
@@ -95,14 +89,14 @@ std::optional<CivilDate> itemDate(const xmlNode* item, std::initializer_list<Dat
 
 std::string rssItemHref(const xmlNode* item, std::string_view ns) {
     std::string href = ownText(child(item, "link", ns));
-    if (!trimBlanks(href).empty()) return href;
+    if (!ascii::trimBlanks(href).empty()) return href;
     const xmlNode* guid = child(item, "guid", ns);
     if (!guid) return {};
     // A guid is a permalink unless it says otherwise, but many that do not
     // say are plain identifiers: those only count when they are addresses.
     const std::string permaLink = attribute(guid, "isPermaLink");
     const std::string text = ownText(guid);
-    const std::string_view id = trimBlanks(text);
+    const std::string_view id = ascii::trimBlanks(text);
     if (permaLink == "true") return text;
     const bool absolute = ascii::startsWithIgnoringCase(id, "http://") ||
                           ascii::startsWithIgnoringCase(id, "https://");
@@ -131,7 +125,7 @@ std::vector<FeedItem> rdfItems(const xmlNode* root) {
         const std::string_view ns = item->type == XML_ELEMENT_NODE ? namespaceOf(item) : "";
         if (!isElement(item, "item", ns)) continue;
         std::string href = ownText(child(item, "link", ns));
-        if (trimBlanks(href).empty()) href = attribute(item, "about", kRdfNamespace.data());
+        if (ascii::trimBlanks(href).empty()) href = attribute(item, "about", kRdfNamespace.data());
         items.push_back({std::move(href),
                          itemDate(item, {{"date", kDublinCoreNamespace}, {"pubDate", ns}}),
                          {}});
@@ -159,7 +153,7 @@ std::string xmlBase(const xmlNode* element, std::string_view pageUrl) {
 const xmlNode* atomAlternateLink(const xmlNode* entry, std::string_view ns) {
     for (const xmlNode* link = entry->children; link; link = link->next) {
         if (!isElement(link, "link", ns)) continue;
-        const std::string rel(trimBlanks(attribute(link, "rel")));
+        const std::string rel(ascii::trimBlanks(attribute(link, "rel")));
         if (rel.empty() || (rel.size() == 9 && ascii::startsWithIgnoringCase(rel, "alternate")))
             return link;
     }
@@ -266,7 +260,7 @@ std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
     LinkCollector links(mask);
     const UrlResolver pageResolver(pageUrl);
     for (const auto& item : items) {
-        if (trimBlanks(item.href).empty()) continue;  // not the feed's own address
+        if (ascii::trimBlanks(item.href).empty()) continue;  // not the feed's own address
         if (item.date && isBefore(*item.date, oldest)) continue;
         if (item.base.empty()) {
             links.add(item.href, pageResolver);
