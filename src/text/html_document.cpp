@@ -185,6 +185,14 @@ bool mergeLaterRoots(xmlNode* root) {
     return deeper;
 }
 
+// Whether node comes before later among the children of their parent.
+bool comesBefore(const xmlNode* node, const xmlNode* later) {
+    for (const xmlNode* sibling = node->next; sibling; sibling = sibling->next) {
+        if (sibling == later) return true;
+    }
+    return false;
+}
+
 // libxml2 knows HTML 4 only: an <article> or <main> that comes before any
 // body element of HTML 4, on a page that leaves out <body>, stays in the
 // head. A browser starts the body there; so does this, moving that element
@@ -200,14 +208,17 @@ void startBodyWhereABrowserWould(xmlNode* root) {
         body = xmlAddNextSibling(
             head,
             xmlNewDocNode(root->doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr));
-    xmlNode* before = body->children;
+    // A <head> tag after the body ("</body><head>...") is one a browser
+    // ignores: what libxml2 put in it follows the body's content.
+    xmlNode* before = comesBefore(head, body) ? body->children : nullptr;
     for (xmlNode* node = first; node;) {
         xmlNode* next = node->next;
-        xmlUnlinkNode(node);
-        if (before)
+        if (before) {
+            xmlUnlinkNode(node);
             xmlAddPrevSibling(before, node);
-        else
-            xmlAddChild(body, node);
+        } else {
+            appendChild(body, node);
+        }
         node = next;
     }
 }

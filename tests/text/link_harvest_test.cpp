@@ -191,6 +191,9 @@ TEST(HarvestLinks, BrokenMarkupIsRecoveredAsABrowserWould) {
     EXPECT_EQ(harvest("<a href=atend.html"), Links{"http://news.example/d/atend.html"});
     EXPECT_EQ(harvest("<table><tr><a href=\"t.html\">x</a><td></table>"),
               Links{"http://news.example/d/t.html"});
+    // A <head> after the body is ignored: what follows stays in page order.
+    EXPECT_EQ(harvest("<a href=a></body><head><e><a href=b>"),
+              (Links{"http://news.example/d/a", "http://news.example/d/b"}));
 }
 
 // libxml2 starts a second <html> after "</html>"; a browser reads what
