@@ -209,8 +209,8 @@ void startBodyWhereABrowserWould(xmlNode* root) {
             head,
             xmlNewDocNode(root->doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr));
     // A <head> tag after the body ("</body><head>...") is one a browser
-    // ignores: what libxml2 put in it follows the body's content.
-    xmlNode* before = comesBefore(head, body) ? body->children : nullptr;
+    // ignores: what libxml2 put in it stays where it stood, in page order.
+    xmlNode* before = comesBefore(head, body) ? body->children : head;
     for (xmlNode* node = first; node;) {
         xmlNode* next = node->next;
         if (before) {

@@ -194,6 +194,10 @@ TEST(HarvestLinks, BrokenMarkupIsRecoveredAsABrowserWould) {
     // A <head> after the body is ignored: what follows stays in page order.
     EXPECT_EQ(harvest("<a href=a></body><head><e><a href=b>"),
               (Links{"http://news.example/d/a", "http://news.example/d/b"}));
+    EXPECT_EQ(harvest("x</body><body><a href=a></body><head><e><a href=b>"),
+              (Links{"http://news.example/d/a", "http://news.example/d/b"}));
+    EXPECT_EQ(harvest("x</body><a href=a></a><head><e><a href=b>"),
+              (Links{"http://news.example/d/a", "http://news.example/d/b"}));
 }
 
 // libxml2 starts a second <html> after "</html>"; a browser reads what
