@@ -27,10 +27,7 @@ bool headerValue(std::string_view line, std::string_view name, std::string& valu
     if (line.size() <= name.size() || line[name.size()] != ':' ||
         !ascii::startsWithIgnoringCase(line, name))
         return false;
-    std::string_view rest = line.substr(name.size() + 1);
-    while (!rest.empty() && ascii::isBlank(rest.front())) rest.remove_prefix(1);
-    while (!rest.empty() && ascii::isBlank(rest.back())) rest.remove_suffix(1);
-    value.assign(rest);
+    value.assign(ascii::trimBlanks(line.substr(name.size() + 1)));
     return true;
 }
 
