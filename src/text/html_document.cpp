@@ -163,6 +163,21 @@ void appendChild(xmlNode* parent, xmlNode* node) {
     parent->last = node;
 }
 
+// Puts node right after anchor, among anchor's siblings, without the text
+// merging of xmlAddNextSibling.
+void insertAfter(xmlNode* anchor, xmlNode* node) {
+    xmlUnlinkNode(node);
+    node->parent = anchor->parent;
+    node->prev = anchor;
+    node->next = anchor->next;
+    if (anchor->next) {
+        anchor->next->prev = node;
+    } else if (anchor->parent) {
+        anchor->parent->last = node;
+    }
+    anchor->next = node;
+}
+
 // libxml2 starts a second <html> for what follows "</html>" (trackers,
 // links a site appends), which no walk from the root sees; a browser reads
 // all of it into the page. Here the later root's children follow the first
@@ -209,8 +224,18 @@ void startBodyWhereABrowserWould(xmlNode* root) {
             head,
             xmlNewDocNode(root->doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr));
     // A <head> tag after the body ("</body><head>...") is one a browser
-    // ignores: what libxml2 put in it stays where it stood, in page order.
-    xmlNode* before = comesBefore(head, body) ? body->children : head;
+    // ignores: what libxml2 put in it stays where it stood, in page order,
+    // so what moves out goes after the head elements it kept.
+    if (!comesBefore(head, body)) {
+        for (xmlNode* node = first, *after = head; node;) {
+            xmlNode* next = node->next;
+            insertAfter(after, node);
+            after = node;
+            node = next;
+        }
+        return;
+    }
+    xmlNode* before = body->children;
     for (xmlNode* node = first; node;) {
         xmlNode* next = node->next;
         if (before) {

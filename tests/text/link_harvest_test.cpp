@@ -176,6 +176,10 @@ TEST(HarvestLinks, TheFirstBaseHrefCountsForEveryAnchor) {
         {"<base href=\"javascript:void(0)\"><a href=\"x\">", {"http://news.example/d/x"}},
         {"<base href=\"http://cdn.example/\"><a href=\"https://abs.example/y\">",
          {"https://abs.example/y"}},
+        // Page order decides, also in a <head> after the body that holds text.
+        {"<a href=\"x\"></body><head><base href=\"first/\">t<base href=\"second/\">",
+         {"http://news.example/d/first/x"}},
+        {"<a href></body><head><base href><<base href=h", {std::string(kIndex)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page));
