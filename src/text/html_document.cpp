@@ -24,21 +24,27 @@ const char* asChars(const xmlChar* text) {
 // included, within a known depth.
 constexpr int kMaxDepth = 512;
 
-// Moves element's children to follow it as its siblings.
-void liftChildren(xmlNode* element) {
-    xmlNode* first = element->children;
-    xmlNode* last = element->last;
-    for (xmlNode* child = first; child; child = child->next) child->parent = element->parent;
-    last->next = element->next;
-    if (element->next) {
-        element->next->prev = last;
-    } else if (element->parent) {
-        element->parent->last = last;
+// Moves first and the siblings after it, in their order, to follow anchor.
+// Relinked by hand: libxml2's own moves merge a text node into a text
+// beside it, and free it.
+void moveRunAfter(xmlNode* anchor, xmlNode* first) {
+    xmlNode* from = first->parent;
+    xmlNode* last = from->last;
+    if (first->prev) {
+        first->prev->next = nullptr;
+    } else {
+        from->children = nullptr;
     }
-    element->next = first;
-    first->prev = element;
-    element->children = nullptr;
-    element->last = nullptr;
+    from->last = first->prev;
+    for (xmlNode* node = first; node; node = node->next) node->parent = anchor->parent;
+    last->next = anchor->next;
+    if (anchor->next) {
+        anchor->next->prev = last;
+    } else if (anchor->parent) {
+        anchor->parent->last = last;
+    }
+    anchor->next = first;
+    first->prev = anchor;
 }
 
 bool hasElementChild(const xmlNode* node) {
@@ -55,7 +61,7 @@ void limitDepth(xmlNode* root) {
     int depth = 1;
     for (xmlNode* node = root; node;) {
         if (depth >= kMaxDepth && node->type == XML_ELEMENT_NODE && hasElementChild(node))
-            liftChildren(node);
+            moveRunAfter(node, node->children);
         if (node->children && depth < kMaxDepth) {
             node = node->children;
             ++depth;
@@ -163,21 +169,6 @@ void appendChild(xmlNode* parent, xmlNode* node) {
     parent->last = node;
 }
 
-// Puts node right after anchor, among anchor's siblings, without the text
-// merging of xmlAddNextSibling.
-void insertAfter(xmlNode* anchor, xmlNode* node) {
-    xmlUnlinkNode(node);
-    node->parent = anchor->parent;
-    node->prev = anchor;
-    node->next = anchor->next;
-    if (anchor->next) {
-        anchor->next->prev = node;
-    } else if (anchor->parent) {
-        anchor->parent->last = node;
-    }
-    anchor->next = node;
-}
-
 // libxml2 starts a second <html> for what follows "</html>" (trackers,
 // links a site appends), which no walk from the root sees; a browser reads
 // all of it into the page. Here the later root's children follow the first
@@ -227,12 +218,7 @@ void startBodyWhereABrowserWould(xmlNode* root) {
     // ignores: what libxml2 put in it stays where it stood, in page order,
     // so what moves out goes after the head elements it kept.
     if (!comesBefore(head, body)) {
-        for (xmlNode* node = first, *after = head; node;) {
-            xmlNode* next = node->next;
-            insertAfter(after, node);
-            after = node;
-            node = next;
-        }
+        moveRunAfter(head, first);
         return;
     }
     xmlNode* before = body->children;
