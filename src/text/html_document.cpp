@@ -248,9 +248,12 @@ HtmlDocument::HtmlDocument(std::string_view utf8Page) {
     parser->sax->startElement = startElementNotingDepth;
     m_doc = parse(parser.get(), utf8Page);
     if (!root()) return;
+    // The body is settled before later roots join: what they hold came
+    // after all of the first root, and stays after it, wherever the body
+    // starts.
+    startBodyWhereABrowserWould(root());
     const bool deeper = mergeLaterRoots(root());
     if (deepest + (deeper ? 1 : 0) > kMaxDepth) limitDepth(root());
-    startBodyWhereABrowserWould(root());
 }
 
 HtmlDocument::~HtmlDocument() {

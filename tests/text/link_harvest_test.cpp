@@ -223,6 +223,10 @@ TEST(HarvestLinks, AnchorsAfterTheEndOfTheHtmlElementCount) {
          "<a href=\"c\">3</a>",
          {"http://news.example/d/a", "http://news.example/d/b", "http://news.example/d/c"}},
         {"<p>x</p></html><template><a href=\"inert.html\"></template>", {}},
+        // The body that starts in the head comes before what follows "</html>",
+        // though only the later part has a <body> element of its own.
+        {"<!DOCTYPE><head><e><body><a href=a></html><a href=c></a><body>",
+         {"http://news.example/d/a", "http://news.example/d/c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page));
