@@ -24,10 +24,11 @@ const char* asChars(const xmlChar* text) {
 // included, within a known depth.
 constexpr int kMaxDepth = 512;
 
-// Moves first and the siblings after it, in their order, to follow anchor.
-// Relinked by hand: libxml2's own moves merge a text node into a text
-// beside it, and free it.
-void moveRunAfter(xmlNode* anchor, xmlNode* first) {
+// Moves first and the siblings after it, in their order, into parent
+// right after `after`, or at the front when that is null. Relinked by
+// hand: libxml2's own moves merge a text node into a text beside it, and
+// free it.
+void moveRun(xmlNode* first, xmlNode* parent, xmlNode* after) {
     xmlNode* from = first->parent;
     xmlNode* last = from->last;
     if (first->prev) {
@@ -36,15 +37,20 @@ void moveRunAfter(xmlNode* anchor, xmlNode* first) {
         from->children = nullptr;
     }
     from->last = first->prev;
-    for (xmlNode* node = first; node; node = node->next) node->parent = anchor->parent;
-    last->next = anchor->next;
-    if (anchor->next) {
-        anchor->next->prev = last;
-    } else if (anchor->parent) {
-        anchor->parent->last = last;
+    for (xmlNode* node = first; node; node = node->next) node->parent = parent;
+    xmlNode* next = after ? after->next : parent->children;
+    last->next = next;
+    if (next) {
+        next->prev = last;
+    } else {
+        parent->last = last;
     }
-    anchor->next = first;
-    first->prev = anchor;
+    first->prev = after;
+    if (after) {
+        after->next = first;
+    } else {
+        parent->children = first;
+    }
 }
 
 bool hasElementChild(const xmlNode* node) {
@@ -61,7 +67,7 @@ void limitDepth(xmlNode* root) {
     int depth = 1;
     for (xmlNode* node = root; node;) {
         if (depth >= kMaxDepth && node->type == XML_ELEMENT_NODE && hasElementChild(node))
-            moveRunAfter(node, node->children);
+            moveRun(node->children, node->parent, node);
         if (node->children && depth < kMaxDepth) {
             node = node->children;
             ++depth;
@@ -179,7 +185,7 @@ bool mergeLaterRoots(xmlNode* root) {
     for (xmlNode* later = root->next; later;) {
         xmlNode* next = later->next;
         if (later->type == XML_ELEMENT_NODE && elementName(later) == "html") {
-            while (later->children) appendChild(root, later->children);
+            if (later->children) moveRun(later->children, root, root->last);
             xmlUnlinkNode(later);
             xmlFreeNode(later);
         } else if (later->type == XML_ELEMENT_NODE) {
@@ -217,20 +223,10 @@ void startBodyWhereABrowserWould(xmlNode* root) {
     // A <head> tag after the body ("</body><head>...") is one a browser
     // ignores: what libxml2 put in it stays where it stood, in page order,
     // so what moves out goes after the head elements it kept.
-    if (!comesBefore(head, body)) {
-        moveRunAfter(head, first);
-        return;
-    }
-    xmlNode* before = body->children;
-    for (xmlNode* node = first; node;) {
-        xmlNode* next = node->next;
-        if (before) {
-            xmlUnlinkNode(node);
-            xmlAddPrevSibling(before, node);
-        } else {
-            appendChild(body, node);
-        }
-        node = next;
+    if (comesBefore(head, body)) {
+        moveRun(first, body, nullptr);
+    } else {
+        moveRun(first, root, head);
     }
 }
 
