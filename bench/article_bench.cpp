@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "text/article_text.h"
+#include "article/article_text.h"
+#include "html/html_document.h"
 #include "text/charset.h"
-#include "text/html_document.h"
 
 namespace {
 

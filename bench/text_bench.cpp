@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "harvest/feed_links.h"
+#include "harvest/link_harvest.h"
+#include "harvest/page_text.h"
+#include "html/html_document.h"
 #include "text/charset.h"
-#include "text/feed_links.h"
-#include "text/html_document.h"
-#include "text/link_harvest.h"
-#include "text/page_text.h"
+#include "text/strip_tags.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "engine/page_reading.h"
+#include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/data_folder.h"
 #include "settings/harvest_settings.h"
@@ -133,7 +133,8 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
 }
 
 void printArticle(const Page& page, const HarvestSettings& harvest) {
-    const ArticleText article = readArticle(page.bytes, page.contentType, harvest.unmarkedPages);
+    const ArticleText article =
+        readArticle(page.bytes, page.contentType, harvest.unmarkedPages == UnmarkedPages::Readable);
     std::cout << asLines(article.title.value_or("")) << "\n\n" << asLines(article.body) << '\n';
 }
 

@@ -27,6 +27,7 @@ struct CycleInputs {
     Options options;                // as the window's controls hold them
     std::vector<Section> sections;  // "Sections left to download", in order
     HarvestSettings harvest;
+    BookSettings book;
     bool unattended = false;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/page_reading.h"
 #include "engine/phase_fetch.h"
+#include "harvest/page_reading.h"
 
 namespace bm {
 
@@ -81,7 +81,8 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
     if (result.failure) return fail(*result.failure);
     ArticleText article;
     try {
-        article = readArticle(result.body, result.contentType, m_unmarked);
+        article =
+            readArticle(result.body, result.contentType, m_unmarked == UnmarkedPages::Readable);
     } catch (const Failure& failure) {
         return fail(failure);
     } catch (const std::exception& e) {

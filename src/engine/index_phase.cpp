@@ -1,7 +1,7 @@
 #include "engine/index_phase.h"
 
-#include "engine/page_reading.h"
 #include "engine/phase_fetch.h"
+#include "harvest/page_reading.h"
 
 namespace bm {
 

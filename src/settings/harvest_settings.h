@@ -23,6 +23,8 @@ inline constexpr NumberSetting kBuildAttemptsSetting{"BuildAttempts", 5, 1, 1000
 inline constexpr NumberSetting kOldestArticleDaysSetting{"OldestArticleDays", 2, 0, 3650};
 inline constexpr NumberSetting kStallSecondsSetting{"StallSeconds", 60, 1, 3600};
 inline constexpr NumberSetting kHistoryDaysSetting{"HistoryDays", 30, 1, 3650};
+inline constexpr NumberSetting kFetchSecondsSetting{"FetchSeconds", 120, 1, 3600};
+inline constexpr NumberSetting kCycleMinutesSetting{"CycleMinutes", 30, 1, 1440};
 
 // The settings options.dat does not hold, from section [Harvest] of
 // brindlemark.ini in the data folder.
@@ -41,8 +43,21 @@ struct HarvestSettings {
     // Articles delivered in a book are left out of later books.
     bool history = true;
     int historyDays = kHistoryDaysSetting.defaultValue;
+    // The most one fetch may take, from start to last byte, whatever its speed.
+    int fetchSeconds = kFetchSecondsSetting.defaultValue;
+    // The most a whole cycle may take; past it the cycle stops.
+    int cycleMinutes = kCycleMinutesSetting.defaultValue;
 
     friend bool operator==(const HarvestSettings&, const HarvestSettings&) = default;
+};
+
+// The settings of section [Book].
+struct BookSettings {
+    // An existing book of the same name is replaced (atomically) instead of
+    // the new one taking a free name.
+    bool overwrite = false;
+
+    friend bool operator==(const BookSettings&, const BookSettings&) = default;
 };
 
 struct HarvestSettingsLoad {

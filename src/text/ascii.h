@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace bm::ascii {
@@ -31,6 +32,9 @@ inline std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
+
+// text in ASCII lower case; other bytes unchanged.
+std::string toLower(std::string_view text);
 
 // True when text starts with prefix, ASCII letter case ignored.
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);

@@ -1,8 +1,9 @@
+#include "text/strip_tags.h"
+
 #include <array>
 
 #include "text/ascii.h"
 #include "text/entities.h"
-#include "text/page_text.h"
 
 namespace bm {
 namespace {

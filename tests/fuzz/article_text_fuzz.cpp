@@ -1,8 +1,8 @@
 // articleText over any page: UTF-8 in the book's form, paragraphs apart by
 // "\r\r", no break leading or trailing.
+#include "article/article_text.h"
 #include "fuzz_checks.h"
-#include "text/article_text.h"
-#include "text/html_document.h"
+#include "html/html_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;

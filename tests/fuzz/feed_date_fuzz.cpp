@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "fuzz_checks.h"
-#include "text/feed_links.h"
+#include "harvest/feed_links.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;

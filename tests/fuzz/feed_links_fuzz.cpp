@@ -1,7 +1,7 @@
 // feedLinks over any page: the links of a feed are addresses as the
 // harvest gives them, and a mask keeps exactly those that begin with it.
 #include "fuzz_checks.h"
-#include "text/feed_links.h"
+#include "harvest/feed_links.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // tree and from a parsed document. They must agree, and a mask must keep
 // exactly the links that begin with it.
 #include "fuzz_checks.h"
-#include "text/html_document.h"
-#include "text/link_harvest.h"
+#include "harvest/link_harvest.h"
+#include "html/html_document.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // pageBody over any page: a Failure exactly when a marker is missing, else
 // the stripped text between the markers.
 #include "fuzz_checks.h"
+#include "harvest/page_text.h"
 #include "strip_tags_check.h"
 #include "text/failure.h"
-#include "text/page_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;

@@ -1,8 +1,8 @@
 // The engine's page reading over any response (the input's first line is
 // the Content-Type header): an article's texts are UTF-8 and an index's
 // links are addresses as the harvest gives them.
-#include "engine/page_reading.h"
 #include "fuzz_checks.h"
+#include "harvest/page_reading.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr bm::CivilDate kOldest{2024, 3, 1};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;
     const auto [contentType, bytes] = fuzz::splitFirstLine(fuzz::bytesOf(data, size));
-    const ArticleText article = readArticle(bytes, contentType, UnmarkedPages::Readable);
+    const ArticleText article = readArticle(bytes, contentType, true);
     if (article.title)
         fuzz::require(fuzz::isUtf8(*article.title), "a title is UTF-8", *article.title);
     fuzz::require(fuzz::isUtf8(article.body), "an article's body is UTF-8", article.body);

@@ -1,8 +1,8 @@
 // pageTitle and pageLanguage over any page: valid UTF-8, blanks collapsed to
 // single spaces, none at either end.
 #include "fuzz_checks.h"
-#include "text/html_document.h"
-#include "text/page_text.h"
+#include "harvest/page_text.h"
+#include "html/html_document.h"
 
 namespace {
 

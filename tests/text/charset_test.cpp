@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "text/page_text.h"
-
 namespace bm {
 namespace {
 
@@ -191,18 +189,6 @@ TEST(ValidUtf8, ReplacesEachBrokenSequenceAndKeepsTheRest) {
         EXPECT_EQ(validUtf8(c.bytes), c.expected);
         EXPECT_EQ(isValidUtf8(c.bytes), c.bytes == c.expected);
     }
-}
-
-TEST(DecodeToUtf8, AConvertedPageIsNotDecodedAgainByTheParser) {
-    // Still says iso-8859-1 after conversion: the parser must read UTF-8.
-    const std::string page =
-        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
-        "<meta charset=\"iso-8859-1\"><title>Caf\xE9 \x80</title></head></html>";
-    const std::string utf8 = decodeToUtf8(page, "");
-    EXPECT_EQ(pageTitle(utf8), kCafe + " \xE2\x82\xAC");
-    // And a meta naming a multi-byte set changes nothing either.
-    EXPECT_EQ(pageTitle("<meta charset=\"shift_jis\"><title>" + kCafe + "</title>"), kCafe);
-    EXPECT_EQ(pageTitle("<meta charset=\"utf-16\"><title>" + kCafe + "</title>"), kCafe);
 }
 
 }  // namespace

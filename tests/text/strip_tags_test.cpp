@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/page_text.h"
+#include "text/strip_tags.h"
 
 namespace bm {
 namespace {

@@ -1,0 +1,183 @@
+#include "article/article_json_ld.h"
+
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "article/article_cleaner.h"
+#include "article/article_elements.h"
+#include "article/article_tree_walk.h"
+#include "article/article_writer.h"
+#include "html/html_document.h"
+
+namespace bm {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// Four hex digits at json[i], or -1.
+long hexQuad(std::string_view json, std::size_t i) {
+    if (i + 4 > json.size()) return -1;
+    long value = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const char c = json[k];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// Decodes the JSON string whose opening quote is at json[i]; i ends past
+// the closing quote.
+std::string decodeString(std::string_view json, std::size_t& i) {
+    std::string out;
+    for (++i; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            ++i;
+            return out;
+        }
+        if (c != '\\' || i + 1 >= json.size()) {
+            out += c;
+            continue;
+        }
+        const char escaped = json[++i];
+        switch (escaped) {
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'b':
+            case 'f':
+                out += ' ';
+                break;
+            case 'u': {
+                long point = hexQuad(json, i + 1);
+                if (point < 0) break;
+                i += 4;
+                if (point >= 0xD800 && point < 0xDC00 && i + 2 < json.size() &&
+                    json[i + 1] == '\\' && json[i + 2] == 'u') {
+                    const long low = hexQuad(json, i + 3);
+                    if (low >= 0xDC00 && low < 0xE000) {
+                        point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
+                        i += 6;
+                    }
+                }
+                if (point >= 0xD800 && point < 0xE000) point = 0xFFFD;
+                appendUtf8(out, static_cast<char32_t>(point));
+                break;
+            }
+            default:
+                out += escaped;
+        }
+    }
+    return out;
+}
+
+void skipBlanks(std::string_view json, std::size_t& i) {
+    while (i < json.size() &&
+           (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r'))
+        ++i;
+}
+
+bool isJsonLd(const xmlNode* script) {
+    const std::string_view type = attributeView(script, "type");
+    return type.find("ld+json") != std::string_view::npos;
+}
+
+bool looksLikeMarkup(std::string_view text) {
+    return text.find("<p") != std::string_view::npos || text.find("</") != std::string_view::npos ||
+           text.find("<br") != std::string_view::npos;
+}
+
+// Plain text with a paragraph on each line, as markup, so that character
+// references some sites leave in it ("&#039;") are decoded with the rest.
+std::string paragraphsOf(std::string_view plain) {
+    std::string markup;
+    std::size_t start = 0;
+    while (start <= plain.size()) {
+        std::size_t end = plain.find('\n', start);
+        if (end == std::string_view::npos) end = plain.size();
+        markup += "<p>";
+        markup += plain.substr(start, end - start);
+        markup += "</p>";
+        start = end + 1;
+    }
+    return markup;
+}
+
+}  // namespace
+
+std::vector<std::string> jsonStringMembers(std::string_view json, std::string_view key) {
+    std::vector<std::string> values;
+    const std::string quoted = '"' + std::string(key) + '"';
+    for (std::size_t at = json.find(quoted); at != std::string_view::npos;
+         at = json.find(quoted, at + 1)) {
+        std::size_t i = at + quoted.size();
+        skipBlanks(json, i);
+        if (i >= json.size() || json[i] != ':') continue;
+        ++i;
+        skipBlanks(json, i);
+        if (i < json.size() && json[i] == '"') values.push_back(decodeString(json, i));
+    }
+    return values;
+}
+
+std::string jsonLdArticleBody(xmlNode* root) {
+    std::string longest;
+    walkTree(
+        root,
+        [&](xmlNode* node) {
+            if (node->type != XML_ELEMENT_NODE) return false;
+            if (elementName(node) != "script") return true;
+            if (!isJsonLd(node)) return false;
+            for (const xmlNode* child = node->children; child; child = child->next) {
+                if (!child->content) continue;
+                const std::string_view json = reinterpret_cast<const char*>(child->content);
+                for (std::string& body : jsonStringMembers(json, "articleBody"))
+                    if (body.size() > longest.size()) longest = std::move(body);
+            }
+            return false;
+        },
+        [](xmlNode*) {});
+    return longest;
+}
+
+std::string linkedDataText(std::string_view articleBody) {
+    if (articleBody.empty()) return {};
+    HtmlDocument document(looksLikeMarkup(articleBody) ? std::string(articleBody)
+                                                       : paragraphsOf(articleBody));
+    xmlNode* root = document.root();
+    if (!root) return {};
+    removeNoise(root);
+    return ArticleWriter().write(root, [](const xmlNode*) { return false; });
+}
+
+}  // namespace bm

@@ -1,0 +1,265 @@
+#include "article/article_scorer.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "article/article_elements.h"
+#include "article/article_text_measure.h"
+#include "article/article_tree_walk.h"
+#include "html/html_document.h"
+
+namespace bm {
+
+namespace {
+
+// Below this many characters, a run without punctuation is a label, a date,
+// a name: it neither makes nor breaks an article.
+constexpr float kShortRun = 25;
+// Link text costs this much per character: menus and link lists pull the
+// elements around them down.
+constexpr float kLinkCost = 0.5f;
+// Where the runs around a piece of prose are mostly links, the prose is a
+// teaser: past this share of link text it starts to lose its worth...
+constexpr float kTeaserDensity = 0.3f;
+// ...and by this much per unit of link share beyond it.
+constexpr float kTeaserSlope = 2.0f;
+// A run at least this long, more than this share of it link text, is a
+// headline or menu entry pointing elsewhere.
+constexpr float kShortestLinkRun = 10;
+constexpr float kLinkRunDensity = 0.5f;
+// How a block begins: its first this many characters, and the share of
+// them that must be link text for it to begin with a headline link.
+constexpr float kLeadCharacters = 40;
+constexpr float kLeadLinkShare = 0.5f;
+// A teaser holds one to a few such runs and at most this much prose...
+constexpr std::int32_t kTeaserMostLinkRuns = 3;
+constexpr float kTeaserMostContent = 600;
+// ...and a list of other stories is at least this many items, this share
+// of them teasers.
+constexpr std::int32_t kTeaserListLeastItems = 3;
+constexpr float kTeaserListShare = 0.7f;
+// A block with at least this share of its prose inside chrome is chrome.
+constexpr float kChromeHolderShare = 0.9f;
+// An element inside chrome is a poor candidate, and the worse the deeper;
+// one that names itself content (article, main, "story-body") a better one.
+constexpr float kChromeCandidate = 0.2f;
+constexpr float kContentCandidate = 1.25f;
+
+std::int32_t indexFromPrivate(const xmlNode* element) {
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(element->_private)) - 1;
+}
+
+void* privateFromIndex(std::size_t index) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index + 1));
+}
+
+}  // namespace
+
+ArticleScorer::ArticleScorer(xmlNode* root) {
+    if (!root) return;
+    measureTree(root);
+    addTotals();
+    addScores();
+    addChromeMarks();
+}
+
+void ArticleScorer::measureTree(xmlNode* root) {
+    std::int32_t current = -1;
+    int linkDepth = 0;
+    const auto isBlock = [root](xmlNode* node) {
+        return node == root || !isInlineElement(elementName(node));
+    };
+    const auto enter = [&](xmlNode* node) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            if (current < 0 || !node->content) return false;
+            const TextMeasure measure = measureText(reinterpret_cast<const char*>(node->content));
+            if (measure.characters > 0) addLead(current, measure.characters, linkDepth > 0);
+            ArticleBlock& block = m_blocks[static_cast<std::size_t>(current)];
+            block.ownCharacters += measure.characters;
+            block.ownPunctuation += measure.punctuation;
+            if (linkDepth > 0) block.ownLinkCharacters += measure.characters;
+            return false;
+        }
+        if (node->type != XML_ELEMENT_NODE) return false;
+        if (!isBlock(node)) {
+            if (elementName(node) == "a") {
+                ++linkDepth;
+                if (current >= 0) ++m_blocks[static_cast<std::size_t>(current)].links;
+            }
+            return true;
+        }
+        ArticleBlock block;
+        block.element = node;
+        block.parent = current;
+        block.evidence = elementEvidence(node);
+        node->_private = privateFromIndex(m_blocks.size());
+        current = static_cast<std::int32_t>(m_blocks.size());
+        m_blocks.push_back(block);
+        return true;
+    };
+    const auto leave = [&](xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) return;
+        if (isBlock(node)) {
+            ArticleBlock& block = m_blocks[static_cast<std::size_t>(current)];
+            block.end = static_cast<std::int32_t>(m_blocks.size());
+            current = block.parent;
+        } else if (elementName(node) == "a")
+            --linkDepth;
+    };
+    walkTree(root, enter, leave);
+}
+
+// Gives the text to the leads of the block and of those ancestors whose
+// lead is not full yet. An ancestor has seen all its descendants' text, so
+// where one lead is full, those above are too.
+void ArticleScorer::addLead(std::int32_t index, float characters, bool inLink) {
+    while (index >= 0) {
+        ArticleBlock& block = m_blocks[static_cast<std::size_t>(index)];
+        const float room = kLeadCharacters - block.leadCharacters;
+        if (room <= 0) return;
+        const float taken = std::min(room, characters);
+        block.leadCharacters += taken;
+        if (inLink) block.leadLinkCharacters += taken;
+        index = block.parent;
+    }
+}
+
+// Children come after their parents, so a walk backwards sums each subtree
+// before its parent takes it.
+void ArticleScorer::addTotals() {
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        ArticleBlock& block = m_blocks[i];
+        block.characters += block.ownCharacters;
+        block.linkCharacters += block.ownLinkCharacters;
+        if (block.parent < 0) continue;
+        ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
+        parent.characters += block.characters;
+        parent.linkCharacters += block.linkCharacters;
+        parent.links += block.links;
+    }
+}
+
+float ArticleScorer::runValue(const ArticleBlock& block) const {
+    const float own = block.ownCharacters;
+    if (own <= 0) return 0;
+    const float link = block.ownLinkCharacters;
+    const float plain = own - link;
+    const float ownDensity = link / own;
+    if (ownDensity > kLinkRunDensity) return -link * kLinkCost;
+    if (plain < kShortRun && block.ownPunctuation == 0) return 0;
+    const ArticleBlock& around =
+        block.parent >= 0 ? m_blocks[static_cast<std::size_t>(block.parent)] : block;
+    const float aroundDensity =
+        around.characters > 0 ? around.linkCharacters / around.characters : 0;
+    float worth = 1 - ownDensity;
+    if (aroundDensity > kTeaserDensity)
+        worth *= std::max(0.0f, 1 - (aroundDensity - kTeaserDensity) * kTeaserSlope);
+    return plain * worth;
+}
+
+bool ArticleScorer::isLinkRun(const ArticleBlock& block) {
+    return block.ownCharacters >= kShortestLinkRun &&
+           block.ownLinkCharacters > kLinkRunDensity * block.ownCharacters;
+}
+
+// A teaser: a headline that links elsewhere, then a little prose.
+bool ArticleScorer::isTeaser(const ArticleBlock& block) {
+    const bool leadsWithLink = block.leadLinkCharacters >= kLeadLinkShare * block.leadCharacters;
+    return leadsWithLink && block.linkRuns >= 1 && block.linkRuns <= kTeaserMostLinkRuns &&
+           block.content > 0 && block.content <= kTeaserMostContent;
+}
+
+// Items that are nearly all teasers make a list of other stories, whatever
+// the page calls it.
+bool ArticleScorer::isTeaserList(const ArticleBlock& block) {
+    return block.items >= kTeaserListLeastItems &&
+           block.teaserItems >= kTeaserListShare * static_cast<float>(block.items);
+}
+
+// A box whose prose is all chrome is chrome with its heading or label.
+bool ArticleScorer::isChromeHolder(const ArticleBlock& block) {
+    return block.chromeContent > 0 && block.chromeContent >= kChromeHolderShare * block.content;
+}
+
+void ArticleScorer::addScores() {
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        ArticleBlock& block = m_blocks[i];
+        const float run = runValue(block);
+        block.ownContent = std::max(0.0f, run);
+        block.score += run;
+        block.content += block.ownContent;
+        if (isLinkRun(block)) ++block.linkRuns;
+        if (block.ownCharacters > 0) ++block.runs;
+        if (block.parent < 0) continue;
+        if (isTeaserList(block)) block.evidence = Evidence::boilerplate;
+        block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
+        ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
+        parent.score += block.score;
+        parent.content += block.content;
+        parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
+        parent.linkRuns += block.linkRuns;
+        parent.runs += block.runs;
+        if (block.characters > 0) ++parent.items;
+        if (isTeaser(block)) ++parent.teaserItems;
+    }
+}
+
+// Parents come first: each block takes its parent's discount and adds its
+// own, and learns whether chrome is around it.
+void ArticleScorer::addChromeMarks() {
+    m_proseBefore.assign(m_blocks.size() + 1, 0);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        ArticleBlock& block = m_blocks[i];
+        if (block.parent >= 0) {
+            const ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
+            block.chromeDiscount = parent.chromeDiscount;
+            block.insideChrome = parent.insideChrome || parent.chromeOnly;
+        }
+        if (block.evidence == Evidence::boilerplate) block.chromeDiscount *= kChromeCandidate;
+        const bool chrome = block.insideChrome || block.chromeOnly;
+        m_proseBefore[i + 1] = m_proseBefore[i] + (chrome ? 0 : block.ownContent);
+    }
+}
+
+float ArticleScorer::selectionScore(const ArticleBlock& block) const {
+    // Prose inside chrome does not count for the elements holding it.
+    float score = block.score - block.chromeContent;
+    if (score <= 0) return score;
+    score *= block.chromeDiscount;
+    if (block.evidence == Evidence::content) score *= kContentCandidate;
+    return score;
+}
+
+const ArticleBlock* ArticleScorer::bestBlock() const {
+    const ArticleBlock* best = nullptr;
+    float bestScore = 0;
+    for (const ArticleBlock& block : m_blocks) {
+        const float score = selectionScore(block);
+        // On a tie the inner element wins: the wrapper adds nothing.
+        if (score > 0 && score >= bestScore) {
+            best = &block;
+            bestScore = score;
+        }
+    }
+    return outsideParagraphs(best);
+}
+
+// A paragraph is part of an article, never all of it: what stands around it
+// (headings, a lead, a second text) belongs with it.
+const ArticleBlock* ArticleScorer::outsideParagraphs(const ArticleBlock* block) const {
+    while (block && block->parent >= 0 && isParagraphElement(elementName(block->element)))
+        block = &m_blocks[static_cast<std::size_t>(block->parent)];
+    return block;
+}
+
+const ArticleBlock* ArticleScorer::blockOf(const xmlNode* element) const {
+    if (!element || element->type != XML_ELEMENT_NODE) return nullptr;
+    const std::int32_t index = indexFromPrivate(element);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_blocks.size()) return nullptr;
+    const ArticleBlock& block = m_blocks[static_cast<std::size_t>(index)];
+    return block.element == element ? &block : nullptr;
+}
+
+}  // namespace bm

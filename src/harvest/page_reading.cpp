@@ -1,0 +1,53 @@
+#include "harvest/page_reading.h"
+
+#include <chrono>
+
+#include "article/article_text.h"
+#include "harvest/feed_links.h"
+#include "harvest/link_harvest.h"
+#include "harvest/page_text.h"
+#include "html/html_document.h"
+#include "text/ascii.h"
+#include "text/charset.h"
+
+namespace bm {
+
+ArticleText readArticle(std::string_view bytes, std::string_view contentType, bool readUnmarked) {
+    ArticleText article;
+    const std::string page = decodeToUtf8(bytes, contentType);
+    HtmlDocument document(page);
+    article.title = pageTitle(document);
+    article.language = pageLanguage(document);
+    if (hasTextMarkers(page)) {
+        try {
+            article.body = pageBody(page);
+        } catch (const Failure& failure) {
+            article.bodyFailure = failure;
+        }
+    } else if (readUnmarked) {
+        article.body = articleText(document);
+    }
+    return article;
+}
+
+IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,
+                     std::string_view mask, const CivilDate& oldest) {
+    const std::string page = decodeToUtf8(bytes, contentType);
+    if (auto items = feedLinks(page, pageUrl, mask, oldest)) return {std::move(*items), false};
+    const HtmlDocument document(page);
+    const std::string title = ascii::toLower(pageTitle(document).value_or(""));
+    if (title.find("404 not found") != std::string::npos) return {{}, true};
+    return {harvestLinks(document, pageUrl, mask), false};
+}
+
+CivilDate daysBefore(const CivilDate& date, int days) {
+    using namespace std::chrono;
+    const sys_days day = year_month_day{year{date.year}, month{static_cast<unsigned>(date.month)},
+                                        std::chrono::day{static_cast<unsigned>(date.day)}};
+    const year_month_day before{day - std::chrono::days{days}};
+    return {static_cast<int>(before.year()),
+            static_cast<int>(static_cast<unsigned>(before.month())),
+            static_cast<int>(static_cast<unsigned>(before.day()))};
+}
+
+}  // namespace bm

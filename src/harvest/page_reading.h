@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/date_tokens.h"
+#include "text/failure.h"
+
+namespace bm {
+
+// What an article page gives the book.
+struct ArticleText {
+    std::optional<std::string> title;  // nothing: the page has no title
+    std::string body;
+    std::string language;  // what the page names, may be empty
+    // A marked page whose body could not be taken (the end marker missing).
+    std::optional<Failure> bodyFailure;
+};
+
+// An article page as fetched (bytes and the Content-Type header), read as
+// the book takes it: decoded to UTF-8; the marked body when the page carries
+// the text markers, else its article text when readUnmarked, or nothing.
+ArticleText readArticle(std::string_view bytes, std::string_view contentType, bool readUnmarked);
+
+// What an index page or feed gives a cycle.
+struct IndexLinks {
+    std::vector<std::string> links;
+    // An HTML page whose title says "404 not found" gives no links.
+    bool notFound = false;
+};
+
+// The addresses of the day's articles on an index page or feed fetched from
+// pageUrl: a feed's items (those dated before oldest left out), else the
+// page's links, that begin with mask.
+IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,
+                     std::string_view mask, const CivilDate& oldest);
+
+// The date days before date.
+CivilDate daysBefore(const CivilDate& date, int days);
+
+}  // namespace bm
