@@ -9,6 +9,7 @@
 #include "platform/x11/x11_desktop.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
+#include "stop_signals.h"
 #include "transfer_setup.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
@@ -40,6 +41,7 @@ bool unattendedEpub(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bm::StopSignals::ignoreWriteSignals();
     // --help and --version need no display.
     if (const auto answer = bm::commandLineAnswer(argc, argv)) {
         std::cout << *answer << std::flush;
@@ -69,5 +71,9 @@ int main(int argc, char** argv) {
     };
     bm::ProgramParts parts{transfer, dialogs, clock, converter, &epub, harvestSettings};
     bm::Program program(parts);
+    bm::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &bm::StopSignals::received, &program, [&program](int signal) {
+        program.stopBySignal(bm::StopSignals::signalName(signal));
+    });
     return program.run(bm::argumentText(QCoreApplication::arguments()));
 }

@@ -25,6 +25,9 @@ struct BookRecord {
 struct BookJob {
     std::string bookSourcePath;  // temp.dat
     std::string packagePath;     // where the book goes, dated
+    // An earlier book at packagePath is replaced (in one step); else the
+    // road must not replace anything there.
+    bool replaceExisting = false;
     std::string title;           // the dated book title
     std::string signature;
     std::string converterPath;

@@ -11,6 +11,7 @@ namespace bm {
 // How a cycle ended. Only Built means a package was made.
 enum class CycleResult {
     CheckFailed,  // a start-up check failed, or could not be made
+    Refused,      // another cycle holds the data folder
     NoNews,       // no site yielded an address
     Stopped,      // the user pressed Stop, or closed the window
     Built,        // the package exists
@@ -36,13 +37,21 @@ struct ArticleOutcome {
     std::optional<std::string> failure;
 };
 
+// A site whose index page or feed gave nothing because it could not be had.
+struct IndexFailure {
+    std::string site;     // its name
+    std::string address;  // the dated index address, when it could be made
+    std::string reason;
+};
+
 // The book a cycle made, or would have made.
 struct CycleSummary {
-    int articles = 0;  // records in the book source
-    int sites = 0;     // sites those came from
+    int articles = 0;       // records in the book source
+    int sites = 0;          // sites those came from
+    int indexesFailed = 0;  // sites whose index could not be had
     int failed = 0;    // documents that gave no record
     int skipped = 0;   // addresses left out as delivered before
-    std::string package;
+    std::string package;  // the file the book went to (or would have)
     bool built = false;
 };
 
@@ -52,6 +61,9 @@ public:
     // A start-up check failed: message is for a box (exclamation) when error
     // dialogs are shown, status for the status line.
     virtual void startRefused(const std::string& message, const std::string& status) = 0;
+    // Another cycle holds the data folder, so this one does not start. The
+    // window always shows it in a box: nobody asked for a silent refusal.
+    virtual void cycleRefused(const std::string& message) { statusChanged(message); }
     // The checks passed; the boxes show the dated title and output file
     // while the cycle runs.
     virtual void cycleRunning(const std::string& datedTitle,
@@ -68,6 +80,7 @@ public:
     // done of total documents are done with.
     virtual void progressChanged(int done, int total) = 0;
     virtual void articleDone(const ArticleOutcome&) {}
+    virtual void indexFailed(const IndexFailure&) {}
     // Said once the phases are over, before cycleFinished, by every cycle
     // that passed its checks.
     virtual void cycleSummary(const CycleSummary&) {}

@@ -11,17 +11,38 @@ namespace bm {
 namespace {
 
 struct StartCheck {
-    const char* message;
-    const char* status;
+    std::string message;
+    std::string status;
 };
 
-constexpr StartCheck kSettingsComplete{
+const StartCheck kSettingsComplete{
     "Please finish configuring this program. (Output File or Paperback location)",
     "Configuration incomplete: Output File or Paperback location"};
-constexpr StartCheck kConverterPresent{"Cannot find Paperback. Please check settings.",
-                                       "File/Path of Paperback not found."};
-constexpr StartCheck kSitesChosen{"You have not chosen any sites to check.",
-                                  "No download sites chosen."};
+const StartCheck kConverterPresent{"Cannot find Paperback. Please check settings.",
+                                   "File/Path of Paperback not found."};
+const StartCheck kSitesChosen{"You have not chosen any sites to check.",
+                              "No download sites chosen."};
+
+constexpr const char* kUserStopped = "User stopped process before session completed.";
+
+std::string withoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// A book written into whatever folder the program was started in, or a
+// missing mount point filled on the root disk, would be a book lost.
+StartCheck outputFolderMissing(const std::string& folder) {
+    const std::string text = folder.empty()
+                                 ? std::string("No output folder is set: choose the Output File.")
+                                 : "Output folder " + folder + " does not exist.";
+    return {text, text};
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
 
 }  // namespace
 
@@ -35,6 +56,7 @@ CycleRun::CycleRun(CycleInputs inputs, Transfer& transfer, Clock& clock, BuildRo
       m_policy(observer),
       m_dataFolder(dataFolder),
       m_bookSource(dataFolder + "/temp.dat"),
+      m_lock(dataFolder),
       m_indexPhase(transfer, observer, m_policy, m_actions),
       m_documentPhase(transfer, observer, m_policy, m_actions, m_bookSource) {}
 
@@ -50,8 +72,14 @@ void CycleRun::start() {
             finish(CycleResult::CheckFailed);
             return;
         }
+        if (!m_lock.acquire()) {
+            m_policy.run([&] { m_observer.cycleRefused(m_lock.refusal()); });
+            finish(CycleResult::Refused);
+            return;
+        }
         m_phase = Phase::Indexing;
         m_startTime = m_clock.monotonicSeconds();
+        startDeadline();
         m_observer.cycleRunning(m_job.title, m_datedOutputFile);
         m_policy.run([&] { m_observer.statusChanged("Parsing HTML document..."); });
         loadMemory();
@@ -66,21 +94,24 @@ void CycleRun::start() {
 // reported like any failure, and the cycle ends through the finish.
 bool CycleRun::passStartUpChecks() {
     const Options& options = m_inputs.options;
-    const StartCheck* failed = nullptr;
+    std::optional<StartCheck> failed;
     const bool checked = m_policy.run([&] {
         m_job.date = m_clock.today();
         m_job.title = fillDate(options.bookTitle, m_job.date);
         m_datedOutputFile = fillDate(options.outputFile, m_job.date);
-        m_job.packagePath =
-            existingPathOrEmpty(options.outputFolder) + fillDate(options.outputName, m_job.date);
+        const std::string folder = withoutTrailingSlashes(options.outputFolder);
+        m_wantedBookPath = inFolder(folder, fillDate(options.outputName, m_job.date));
+        m_job.packagePath = m_wantedBookPath;
         m_road = &m_roads.choose(m_job.packagePath);
         const bool converter = m_road->needsConverter();
         if (options.outputFile.empty() || (converter && options.paperbackPath.empty()))
-            failed = &kSettingsComplete;
+            failed = kSettingsComplete;
+        else if (!folderExists(folder))
+            failed = outputFolderMissing(folder);
         else if (converter && !executableFileExists(options.paperbackPath))
-            failed = &kConverterPresent;
+            failed = kConverterPresent;
         else if (m_inputs.sections.empty())
-            failed = &kSitesChosen;
+            failed = kSitesChosen;
     });
     if (!checked) return false;
     if (failed) {
@@ -136,6 +167,7 @@ void CycleRun::summarize(bool built) {
     summary.sites = static_cast<int>(sites.size());
     summary.failed = m_documentPhase.failed();
     summary.skipped = m_indexPhase.skipped();
+    summary.indexesFailed = m_indexPhase.indexesFailed();
     summary.package = m_job.packagePath;
     summary.built = built;
     m_observer.cycleSummary(summary);
@@ -167,6 +199,10 @@ void CycleRun::documentsWritten(std::vector<BookRecord> records) {
         finish(CycleResult::Unbuilt);
         return;
     }
+    if (!chooseBookPath()) {
+        finish(CycleResult::Unbuilt);
+        return;
+    }
     m_phase = Phase::Building;
     m_job.records = std::move(records);
     m_road->build(m_job, m_observer, [this](BuildOutcome outcome) {
@@ -178,6 +214,7 @@ void CycleRun::built(BuildOutcome outcome) {
     if (m_phase != Phase::Building) return;
     switch (outcome) {
         case BuildOutcome::Built:
+            placeBuiltBook();
             reportSuccess();
             rememberDelivered();
             finish(CycleResult::Built);
@@ -196,13 +233,17 @@ void CycleRun::reportSuccess() {
     m_policy.run([&] {
         const auto elapsed = static_cast<float>(m_clock.monotonicSeconds() - m_startTime);
         m_observer.statusChanged("Process on " + m_job.title + " complete in " +
-                                 secondsText(elapsed) + "  seconds.");
+                                 secondsText(elapsed) + "  seconds; the book is " +
+                                 m_job.packagePath + ".");
     });
 }
 
-void CycleRun::stop() {
-    m_actions.run([this] {
-        if (m_phase == Phase::Idle || m_phase == Phase::Done) return;
+void CycleRun::stop(std::optional<std::string> why) {
+    m_actions.run([this, why = std::move(why)] {
+        // A second request while the road winds down changes nothing.
+        if (m_phase == Phase::Idle || m_phase == Phase::Done || m_stopRequested) return;
+        m_stopRequested = true;
+        m_stopReason = why;
         m_policy.run([&] { m_observer.statusChanged("Please wait, stopping process..."); });
         if (m_phase == Phase::Building) {
             m_road->stop();
@@ -214,9 +255,10 @@ void CycleRun::stop() {
     });
 }
 
-void CycleRun::abandon() {
-    m_actions.run([this] {
+void CycleRun::abandon(std::optional<std::string> why) {
+    m_actions.run([this, why = std::move(why)] {
         if (m_phase == Phase::Done) return;
+        if (why && !m_stopReason) m_stopReason = why;
         endFetches();
         if (m_phase == Phase::Building) m_road->abandon();
         if (m_phase != Phase::Idle) stopPath();
@@ -231,21 +273,73 @@ void CycleRun::dropSection(int index) {
 }
 
 void CycleRun::stopPath() {
-    m_policy.run(
-        [&] { m_observer.statusChanged("User stopped process before session completed."); });
+    m_policy.run([&] { m_observer.statusChanged(m_stopReason.value_or(kUserStopped)); });
+}
+
+void CycleRun::startDeadline() {
+    const int minutes = m_inputs.harvest.cycleMinutes;
+    m_deadline = m_clock.callAfter(minutes * 60.0, [this] { deadlinePassed(); });
+}
+
+// A cycle that never ends would hold the data folder's lock, and an
+// unattended run would never report, for ever.
+void CycleRun::deadlinePassed() {
+    m_deadline.reset();
+    const int minutes = m_inputs.harvest.cycleMinutes;
+    stop("Stopped: the cycle took longer than " + std::to_string(minutes) +
+         (minutes == 1 ? " minute" : " minutes") + " (CycleMinutes).");
+}
+
+// Chosen before the build phase, so the converter is told the same name
+// the book is found under. An earlier book of the name is never replaced
+// silently: with Overwrite the new one replaces it in one step once built.
+bool CycleRun::chooseBookPath() {
+    const bool overwrite = m_inputs.book.overwrite;
+    return m_policy.run([&] {
+        const bool replaceInPlace = overwrite && !m_road->needsConverter();
+        m_job.packagePath = replaceInPlace ? m_wantedBookPath : freeBookPath(m_wantedBookPath);
+        m_job.replaceExisting = replaceInPlace;
+        m_bookPathWasFree = m_job.packagePath != m_wantedBookPath ||
+                            !regularFileExists(m_wantedBookPath);
+    });
+}
+
+// The converter writes where it is told; with Overwrite its book then takes
+// the old one's place.
+void CycleRun::placeBuiltBook() {
+    if (!m_inputs.book.overwrite || m_job.packagePath == m_wantedBookPath) return;
+    m_policy.run([&] {
+        replaceFile(m_job.packagePath, m_wantedBookPath);
+        m_job.packagePath = m_wantedBookPath;
+    });
+}
+
+// What a stopped build left at a path that was free is half a book.
+void CycleRun::removePartialBook() {
+    if (!m_bookPathWasFree) return;
+    if (m_policy.test([&] { return regularFileExists(m_job.packagePath); }))
+        m_policy.run([&] { deleteFile(m_job.packagePath); });
 }
 
 // Every step stands on its own, so a failure never leaves temp.dat behind
 // unreported, and the window always hears the end.
 void CycleRun::finish(CycleResult result) {
     const bool started = m_phase != Phase::Idle;
+    const bool building = m_phase == Phase::Building;
     m_phase = Phase::Done;
     m_result = result;
+    m_deadline.reset();
     endFetches();
+    if (building && result == CycleResult::Stopped) removePartialBook();
     if (started) summarize(result == CycleResult::Built);
     m_policy.run([&] { m_bookSource.close(); });
-    if (m_policy.test([&] { return regularFileExists(m_bookSource.path()); }))
-        m_policy.run([&] { deleteFile(m_bookSource.path()); });
+    // A book source left by an interrupted run goes; while another cycle
+    // holds the lock, the book source is that cycle's.
+    if (m_lock.held() || m_lock.acquire()) {
+        if (m_policy.test([&] { return regularFileExists(m_bookSource.path()); }))
+            m_policy.run([&] { deleteFile(m_bookSource.path()); });
+    }
+    m_lock.release();
     m_observer.cycleFinished(result);
 }
 

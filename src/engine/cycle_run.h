@@ -8,6 +8,7 @@
 #include "engine/build_phase.h"
 #include "engine/clock.h"
 #include "engine/cycle_inputs.h"
+#include "engine/cycle_lock.h"
 #include "engine/cycle_observer.h"
 #include "engine/document_phase.h"
 #include "engine/error_policy.h"
@@ -35,17 +36,21 @@ public:
     // The checks, then the first phase; the rest comes from the event loop.
     void start();
     // Stop: every fetch ends at once and the cycle takes its stop path; in
-    // the build phase the road stops at its next stop test.
-    void stop();
-    // The window is closing: the stop path and the finish run now, whatever
-    // the phase, and nothing happens after them.
-    void abandon();
+    // the build phase the road stops at its next stop test. why replaces
+    // the stop path's status text (a deadline, a signal).
+    void stop(std::optional<std::string> why = std::nullopt);
+    // The window is closing, or the program was told to end: the stop path
+    // and the finish run now, whatever the phase, and nothing happens after
+    // them.
+    void abandon(std::optional<std::string> why = std::nullopt);
     // Leaves out the site at index of "Sections left to download".
     void dropSection(int index);
 
     bool finished() const { return m_result.has_value(); }
     std::optional<CycleResult> result() const { return m_result; }
     const std::string& bookSourcePath() const { return m_bookSource.path(); }
+    // The file the book goes to: known once the build phase begins.
+    const std::string& bookPath() const { return m_job.packagePath; }
 
     // The seconds of the success report: at most seven significant digits,
     // no trailing zeros, no decimal point for a whole number.
@@ -55,6 +60,11 @@ private:
     enum class Phase { Idle, Indexing, Collecting, Building, Done };
 
     bool passStartUpChecks();
+    void startDeadline();
+    void deadlinePassed();
+    bool chooseBookPath();
+    void placeBuiltBook();
+    void removePartialBook();
     void indexRead(std::vector<Document> documents);
     void documentsWritten(std::vector<BookRecord> records);
     void built(BuildOutcome outcome);
@@ -75,6 +85,7 @@ private:
     SerialActions m_actions;
     std::string m_dataFolder;
     BookSource m_bookSource;
+    CycleLock m_lock;
     IndexPhase m_indexPhase;
     DocumentPhase m_documentPhase;
 
@@ -82,7 +93,15 @@ private:
     std::optional<DeliveryHistory> m_history;
     ValidatorsByAddress m_validators;
     BuildPhase* m_road = nullptr;
+    std::unique_ptr<ScheduledCall> m_deadline;
     std::string m_datedOutputFile;
+    // The book's dated path as set; the book may take a free name beside it.
+    std::string m_wantedBookPath;
+    // Nothing was at the book's path when the build began: whatever is
+    // there after a stop is this cycle's partial book.
+    bool m_bookPathWasFree = false;
+    std::optional<std::string> m_stopReason;
+    bool m_stopRequested = false;
     double m_startTime = 0.0;
     Phase m_phase = Phase::Idle;
     std::optional<CycleResult> m_result;

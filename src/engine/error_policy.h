@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/cycle_observer.h"
 #include "text/failure.h"
@@ -17,15 +19,22 @@ public:
     // Returns whether the step completed.
     template <class Step>
     bool run(Step&& step) {
+        return !failureOf(std::forward<Step>(step));
+    }
+
+    // Runs the step like run(); returns the failure it reported, if any.
+    template <class Step>
+    std::optional<Failure> failureOf(Step&& step) {
+        std::optional<Failure> failed;
         try {
             step();
-            return true;
         } catch (const Failure& failure) {
-            report(failure);
+            failed = failure;
         } catch (const std::exception& e) {
-            report(Failure(failure::kInternal, e.what()));
+            failed = Failure(failure::kInternal, e.what());
         }
-        return false;
+        if (failed) report(*failed);
+        return failed;
     }
 
     // A test under the policy: a failed evaluation counts as holding.

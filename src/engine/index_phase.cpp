@@ -30,8 +30,10 @@ void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, in
 void IndexPhase::fetchIndex(std::size_t index) {
     Pending& pending = m_sections[index];
     // A site whose address cannot be had contributes no links.
-    if (!m_policy.run(
-            [&] { pending.address = fillDate(pending.section.site.indexUrl, m_today); })) {
+    const auto failed = m_policy.failureOf(
+        [&] { pending.address = fillDate(pending.section.site.indexUrl, m_today); });
+    if (failed) {
+        indexFailed(pending, failed->description());
         pending.settled = true;
         return;
     }
@@ -78,6 +80,7 @@ void IndexPhase::harvest(Pending& pending) {
     const FetchResult& result = *pending.result;
     if (result.failure) {
         m_policy.report(*result.failure);
+        indexFailed(pending, result.failure->description());
         return;
     }
     if (result.notModified()) {
@@ -109,6 +112,13 @@ void IndexPhase::harvest(Pending& pending) {
         m_documents.push_back({std::move(link), pending.section.entry.name});
     }
     if (!added.empty()) m_observer.documentsAdded(added);
+}
+
+void IndexPhase::indexFailed(const Pending& pending, const std::string& reason) {
+    ++m_indexesFailed;
+    m_policy.run([&] {
+        m_observer.indexFailed({pending.section.entry.name, pending.address, reason});
+    });
 }
 
 void IndexPhase::dropSection(int index) {

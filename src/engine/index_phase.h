@@ -43,6 +43,8 @@ public:
 
     // Addresses left out as delivered before.
     int skipped() const { return m_skipped; }
+    // Sites whose index page or feed could not be had.
+    int indexesFailed() const { return m_indexesFailed; }
     // The validators of every index page, with those of the pages read now.
     const ValidatorsByAddress& validators() const { return m_validators; }
 
@@ -60,6 +62,7 @@ private:
     void arrived(std::size_t index, FetchResult result);
     void advance();
     void harvest(Pending& pending);
+    void indexFailed(const Pending& pending, const std::string& reason);
     void showSectionsLeft();
 
     Transfer& m_transfer;
@@ -76,6 +79,7 @@ private:
     const DeliveryHistory* m_delivered = nullptr;
     ValidatorsByAddress m_validators;
     int m_skipped = 0;
+    int m_indexesFailed = 0;
     Done m_done;
     bool m_stopped = false;
 };

@@ -24,6 +24,10 @@ void StatusLog::articleDone(const ArticleOutcome& outcome) {
     note(articleLine(outcome));
 }
 
+void StatusLog::indexFailed(const IndexFailure& failure) {
+    note(indexFailureLine(failure));
+}
+
 void StatusLog::cycleSummary(const CycleSummary& summary) {
     note(summaryLine(summary));
 }
@@ -35,9 +39,19 @@ std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
     return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
 }
 
+std::string StatusLog::indexFailureLine(const IndexFailure& failure) {
+    std::string line = "index failed: " + failure.site + ": ";
+    if (!failure.address.empty()) line += failure.address + ": ";
+    return line + failure.reason;
+}
+
 std::string StatusLog::summaryLine(const CycleSummary& summary) {
-    return "Book: " + std::to_string(summary.articles) + " articles from " +
-           std::to_string(summary.sites) + " sites; " + std::to_string(summary.failed) +
+    std::string sites = std::to_string(summary.sites) + " sites";
+    if (summary.indexesFailed > 0)
+        sites += " (" + std::to_string(summary.indexesFailed) +
+                 (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
+    return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
+           std::to_string(summary.failed) +
            " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
            (summary.built ? "package " + summary.package : "no package built");
 }
@@ -50,6 +64,11 @@ void ObserverPair::errorReported(const std::string& text) {
 void ObserverPair::startRefused(const std::string& message, const std::string& status) {
     m_first.startRefused(message, status);
     m_second.startRefused(message, status);
+}
+
+void ObserverPair::cycleRefused(const std::string& message) {
+    m_first.cycleRefused(message);
+    m_second.cycleRefused(message);
 }
 
 void ObserverPair::cycleRunning(const std::string& title, const std::string& output) {
@@ -90,6 +109,11 @@ void ObserverPair::progressChanged(int done, int total) {
 void ObserverPair::articleDone(const ArticleOutcome& outcome) {
     m_first.articleDone(outcome);
     m_second.articleDone(outcome);
+}
+
+void ObserverPair::indexFailed(const IndexFailure& failure) {
+    m_first.indexFailed(failure);
+    m_second.indexFailed(failure);
 }
 
 void ObserverPair::cycleSummary(const CycleSummary& summary) {

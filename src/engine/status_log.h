@@ -22,6 +22,7 @@ public:
 
     void errorReported(const std::string& reportText) override { note(reportText); }
     void startRefused(const std::string&, const std::string& status) override { note(status); }
+    void cycleRefused(const std::string& message) override { note(message); }
     void cycleRunning(const std::string&, const std::string&) override {}
     void statusChanged(const std::string& text) override { note(text); }
     void transferStateChanged(const std::string& text) override;
@@ -30,10 +31,12 @@ public:
     void documentDone() override {}
     void progressChanged(int, int) override {}
     void articleDone(const ArticleOutcome& outcome) override;
+    void indexFailed(const IndexFailure& failure) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult) override {}
 
     static std::string articleLine(const ArticleOutcome& outcome);
+    static std::string indexFailureLine(const IndexFailure& failure);
     static std::string summaryLine(const CycleSummary& summary);
 
 private:
@@ -48,6 +51,7 @@ public:
 
     void errorReported(const std::string& text) override;
     void startRefused(const std::string& message, const std::string& status) override;
+    void cycleRefused(const std::string& message) override;
     void cycleRunning(const std::string& title, const std::string& output) override;
     void statusChanged(const std::string& text) override;
     void transferStateChanged(const std::string& text) override;
@@ -56,6 +60,7 @@ public:
     void documentDone() override;
     void progressChanged(int done, int total) override;
     void articleDone(const ArticleOutcome& outcome) override;
+    void indexFailed(const IndexFailure& failure) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 

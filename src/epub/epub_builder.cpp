@@ -18,6 +18,7 @@ EpubBook bookOf(const BookJob& job) {
     book.language = EpubBuilder::bookLanguage(job.records);
     book.description = "Created on " + monthDayYear(job.date);
     book.sites = job.sites;
+    book.replaceExisting = job.replaceExisting;
     for (const BookRecord& record : job.records)
         book.articles.push_back({record.site, record.address, record.title});
     return book;

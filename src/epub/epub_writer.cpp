@@ -35,7 +35,7 @@ void addDocuments(epub::ZipBookFile& zip, const EpubBook& book, const epub::Book
 
 void writeEpub(const std::string& path, const EpubBook& book, const EpubBodySource& body) {
     const epub::BookFacts facts = epub::describeBook(book);
-    epub::ZipBookFile zip(path);
+    epub::ZipBookFile zip(path, book.replaceExisting);
     addDocuments(zip, book, facts);
     // The chapters are made while the archive is written, one at a time.
     // The check keeps the promise of ordered, single calls to body should

@@ -24,6 +24,9 @@ struct EpubBook {
     std::string description;            // "Created on MM-DD-YYYY"
     std::vector<std::string> sites;     // the sites read, in reading order
     std::vector<EpubArticle> articles;  // in reading order
+    // A file already at the book's path is replaced; else writing fails
+    // rather than replace it.
+    bool replaceExisting = false;
 };
 
 // The body of article `index` (in the book's plain-text form: "\r\r" between

@@ -1,5 +1,6 @@
 #include "epub/zip_book_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ mode_t bookMode(const std::string& path) {
 
 }  // namespace
 
-ZipBookFile::ZipBookFile(std::string path) : m_path(std::move(path)) {
+ZipBookFile::ZipBookFile(std::string path, bool replace)
+    : m_path(std::move(path)), m_replace(replace) {
     std::vector<char> name(m_path.begin(), m_path.end());
     const std::string suffix = ".XXXXXX";
     name.insert(name.end(), suffix.begin(), suffix.end());
@@ -90,8 +92,15 @@ void ZipBookFile::commit() {
     }
     m_archive = nullptr;
     const mode_t mode = bookMode(m_path);
-    if (::chmod(m_tempPath.c_str(), mode) != 0 || ::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+    if (::chmod(m_tempPath.c_str(), mode) != 0)
         fail("cannot put the finished file in its place: " + systemError(errno));
+    // Without replace, the kernel refuses in the same step that would
+    // replace: no window in which another file could be overwritten.
+    const unsigned flags = m_replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), flags) != 0) {
+        if (errno == EEXIST) fail("a file of that name is there, and is not replaced");
+        fail("cannot put the finished file in its place: " + systemError(errno));
+    }
     m_committed = true;
 }
 

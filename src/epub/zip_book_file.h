@@ -14,13 +14,14 @@
 namespace bm::epub {
 
 // A zip archive written whole or not at all: it is built in a temporary
-// file beside path (made with mkstemp) and renamed onto path by commit().
+// file beside path (made with mkstemp) and renamed onto path by commit(),
+// which fails when a file is at path and replace was not asked for.
 // Until then path is untouched; a failure, or destruction without commit,
 // removes the temporary file. Entries are written in the order added.
 // Failures throw Failure(failure::kFileIo) naming path.
 class ZipBookFile {
 public:
-    explicit ZipBookFile(std::string path);
+    ZipBookFile(std::string path, bool replace);
     ~ZipBookFile();
     ZipBookFile(const ZipBookFile&) = delete;
     ZipBookFile& operator=(const ZipBookFile&) = delete;
@@ -44,6 +45,7 @@ private:
     std::string m_path;
     std::string m_tempPath;
     zip_t* m_archive = nullptr;
+    bool m_replace = false;
     bool m_committed = false;
     std::exception_ptr m_producerError;
     std::unique_ptr<DeflateCompressor> m_compressor = DeflateCompressor::create();

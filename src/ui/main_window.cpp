@@ -127,6 +127,7 @@ bool FrmMain::closeAfterCycle() const {
 }
 
 void FrmMain::setUnattendedChoices() {
+    m_unattended = true;
     m_ui.closeAfterCycleBox->setChecked(true);
     m_ui.showErrorDialogsBox->setChecked(false);
 }
@@ -217,6 +218,12 @@ void FrmMain::errorReported(const std::string& reportText) {
 void FrmMain::startRefused(const std::string& message, const std::string& statusText) {
     if (showErrorDialogs()) messageBox(message, MessageIcon::Exclamation);
     setStatus(statusText);
+}
+
+void FrmMain::cycleRefused(const std::string& message) {
+    // Unattended, the log says it; nobody would close a box.
+    if (!m_unattended) messageBox(message, MessageIcon::Information);
+    setStatus(message);
 }
 
 void FrmMain::cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) {

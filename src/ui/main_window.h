@@ -75,6 +75,7 @@ public:
     // CycleObserver
     void errorReported(const std::string& reportText) override;
     void startRefused(const std::string& message, const std::string& status) override;
+    void cycleRefused(const std::string& message) override;
     void cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) override;
     void statusChanged(const std::string& text) override { setStatus(text); }
     void sectionsChanged(const std::vector<QueueEntry>& left) override;
@@ -138,6 +139,7 @@ private:
     std::string m_outputFolder;
     std::string m_outputName;
     bool m_running = false;
+    bool m_unattended = false;
     // The boxes' own texts while a cycle shows the dated ones.
     std::optional<std::string> m_titleTemplate;
     std::optional<std::string> m_outputTemplate;

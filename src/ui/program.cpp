@@ -250,6 +250,22 @@ void Program::editSettings() {
     if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
 }
 
+void Program::stopBySignal(const std::string& signalName) {
+    const std::string line = "Stopped by signal " + signalName + ".";
+    const bool alreadyEnding = m_ended;
+    m_ended = true;
+    m_exitStatus = 1;
+    if (cycleRunning()) {
+        // Its finish removes temp.dat and releases the lock; its end then
+        // ends the program.
+        m_run->abandon(line);
+        return;
+    }
+    if (alreadyEnding) return;
+    m_log.note(line);
+    endProgram(1);
+}
+
 void Program::endProgram(int status) {
     m_ended = true;
     m_exitStatus = status;

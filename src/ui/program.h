@@ -89,6 +89,10 @@ public:
     // "Settings...": the Settings dialog over the settings in force; on OK
     // the program and the transfer take the values written.
     void editSettings();
+    // The program was told to end by a signal (signalName: "SIGTERM"): a
+    // running cycle takes its stop path and finish at once, then the
+    // program ends with status 1.
+    void stopBySignal(const std::string& signalName);
 
 signals:
     // The program has been told to end, with this exit status.

@@ -61,7 +61,7 @@ run_epub_cycle() {
     sed 's/^/  status: /' "$work/status.log"
     local book="$books/news$(date +%m%d).epub"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-    [[ "$(tail -n 2 "$work/status.log" | head -n 1)" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
+    [[ "$(tail -n 2 "$work/status.log" | head -n 1)" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\;\ the\ book\ is\ $book\.$ ]] ||
         fail "no success report before the summary"
     [[ "$(tail -n 1 "$work/status.log")" =~ ^Book:\ 6\ articles\ from\ 2\ sites\;\ 2\ failed\;\ 0\ skipped\ as\ delivered\ before\;\ package\ $book$ ]] ||
         fail "last line '$(tail -n 1 "$work/status.log")'"
@@ -139,7 +139,9 @@ chmod +x "$work/converter"
 home="$work/home"
 books="$work/books"
 bm_write_home "$home" "$BM_SITE_PORT" "$work/converter" "$books" "$proxy"
-echo "stale package" > "$books/news$(date +%m%d).pkg"
+# This morning's book is never replaced: the new one takes the next free name.
+morning="$books/news$(date +%m%d).pkg"
+echo "this morning's package" > "$morning"
 
 status=0
 BRINDLEMARK_HOME="$home" QT_QPA_PLATFORM=xcb timeout 150 "$build/src/app/brindlemark" /auto \
@@ -147,11 +149,11 @@ BRINDLEMARK_HOME="$home" QT_QPA_PLATFORM=xcb timeout 150 "$build/src/app/brindle
 sed 's/^/  status: /' "$work/status.log"
 
 today_title=$(date +%d.%m.%Y)
-package="$books/news$(date +%m%d).pkg"
+package="$books/news$(date +%m%d)-2.pkg"
 
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 success=$(tail -n 2 "$work/status.log" | head -n 1)
-[[ "$success" =~ ^Process\ on\ $today_title\ complete\ in\ [0-9.]+\ \ seconds\.$ ]] ||
+[[ "$success" =~ ^Process\ on\ $today_title\ complete\ in\ [0-9.]+\ \ seconds\;\ the\ book\ is\ $package\.$ ]] ||
     fail "success report '$success'"
 summary="Book: 6 articles from 2 sites; 2 failed; 0 skipped as delivered before; package $package"
 [ "$(tail -n 1 "$work/status.log")" = "$summary" ] || fail "last line '$(tail -n 1 "$work/status.log")'"
@@ -164,6 +166,7 @@ printf '%s\n' "$articles" | grep -q "^\[8/8\] failed: http://.*/oops.html: HTTP 
 grep -q "Looking up host" "$work/status.log" && fail "transfer states logged without --verbose"
 [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
 [ -f "$package" ] || fail "no package at $package"
+[ "$(cat "$morning")" = "this morning's package" ] || fail "this morning's package was changed"
 
 # The command line: the converter and the book source, nothing else.
 expected_cmd=$(printf '%s\n' "$work/converter" "$home/temp.dat")

@@ -55,7 +55,7 @@ CycleResult CycleTest::run() {
 }
 
 void CycleTest::drive() {
-    while (!cycle->finished() && (transfer.deliverNext() || clock.runNext())) {
+    while (!cycle->finished() && (transfer.deliverNext() || clock.runNextWithin(kStepWaits))) {
     }
 }
 

@@ -25,6 +25,10 @@ std::string indexPage(const std::string& title, const Texts& hrefs);
 inline const std::string kAlphaIndex = "http://alpha.test/2001/index.html";
 inline const std::string kBetaIndex = "http://beta.test:8080/front";
 
+// The clock's calls a test runs as they come: every wait of a step, never
+// the whole cycle's deadline (CycleMinutes, at least a minute away).
+inline constexpr double kStepWaits = 30.0;
+
 // A cycle ready to run: settings complete, the converter present, two sites
 // queued (Alpha, Beta) in a data folder of its own, on 5 March 2001.
 class CycleTest : public ::testing::Test {
@@ -36,7 +40,7 @@ public:
     // begin(), then drive() to the end.
     CycleResult run();
     // Delivers fetches and runs the clock's calls, oldest first, until the
-    // cycle has finished or nothing is left to do.
+    // cycle has finished or nothing is left to do but the cycle's deadline.
     void drive();
 
     std::string bookPath() const { return folder.file("temp.dat"); }

@@ -60,7 +60,8 @@ TEST_F(FinishTest, SuccessReportGivesTheDatedTitleAndTheSecondsTheCycleTook) {
     clock.seconds += 73.5;
     builder.finishBuild();
     EXPECT_EQ(cycle->result(), CycleResult::Built);
-    EXPECT_EQ(observer.statuses().back(), "Process on 05.03.2001 complete in 73.5  seconds.");
+    EXPECT_EQ(observer.statuses().back(), "Process on 05.03.2001 complete in 73.5  seconds; the book is " +
+                                              folder.path() + "/news0305.pkg.");
 }
 
 TEST_F(FinishTest, SecondsAreWrittenInTheirShortestForm) {
@@ -86,13 +87,6 @@ TEST_F(FinishTest, JobCarriesWhatTheCycleComputedAtStart) {
     EXPECT_EQ(job.buildAttempts, 3);
 }
 
-TEST_F(FinishTest, PackageFolderThatDoesNotExistGivesTheBareName) {
-    oneArticle();
-    inputs.options.outputFolder = folder.file("absent/");
-    run();
-    ASSERT_EQ(builder.jobs.size(), 1u);
-    EXPECT_EQ(builder.jobs[0].packagePath, "news0305.pkg");
-}
 
 TEST_F(FinishTest, StopDuringTheBuildIsLeftToTheRoad) {
     oneArticle();

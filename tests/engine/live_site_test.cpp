@@ -28,7 +28,7 @@ protected:
         waited.start();
         while (!cycle->finished() && waited.elapsed() < 30'000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            clock.runNext();
+            clock.runNextWithin(kStepWaits);
         }
     }
 

@@ -65,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "Please finish configuring this program. (Output File or Paperback location)"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A book written wherever the program was started, or onto the disk under a
+// missing mount point, would be a book lost.
+TEST_F(StartUpTest, AnOutputFolderThatIsNotThereIsRefusedBeforeAnythingIsWritten) {
+    writeFile(folder.file("plain"), "");
+    const struct {
+        const char* given;
+        const char* named;
+    } cases[] = {{"absent/", "absent"}, {"absent", "absent"}, {"plain/", "plain"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        observer = RecordingObserver();
+        inputs.options.outputFolder = folder.file(c.given);
+        const auto before = std::distance(std::filesystem::directory_iterator(folder.path()),
+                                          std::filesystem::directory_iterator());
+        EXPECT_EQ(run(), CycleResult::CheckFailed);
+        const std::string message = "Output folder " + folder.file(c.named) + " does not exist.";
+        EXPECT_EQ(observer.refusals, Texts{message});
+        EXPECT_EQ(observer.statuses(), Texts{message});
+        EXPECT_TRUE(transfer.fetched.empty());
+        EXPECT_TRUE(builder.jobs.empty());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                                std::filesystem::directory_iterator()),
+                  before);
+    }
+}
+
 TEST_F(StartUpTest, RoadWithoutConverterNeedsOnlyTheOutputFile) {
     builder.converter = false;
     inputs.options.paperbackPath.clear();

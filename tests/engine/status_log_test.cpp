@@ -1,6 +1,8 @@
 // The log a run leaves on standard output, for each way a cycle can end.
 #include "engine/status_log.h"
 
+#include <unistd.h>
+
 #include <sstream>
 
 #include "cycle_fixture.h"
@@ -24,6 +26,10 @@ protected:
         drive();
         return out.str();
     }
+
+public:
+    // Another run's cycle on the same data folder.
+    std::unique_ptr<CycleLock> otherCycle;
 };
 
 struct LogCase {
@@ -34,12 +40,17 @@ struct LogCase {
 
 class LogOfOutcomeTest : public StatusLogTest, public ::testing::WithParamInterface<LogCase> {};
 
-// The table names the data folder FOLDER.
+void replaceAll(std::string& text, const std::string& name, const std::string& value) {
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at))
+        text.replace(at, name.size(), value);
+}
+
+// The table names the data folder FOLDER and this process PID.
 TEST_P(LogOfOutcomeTest, ReadsAtAGlance) {
     GetParam().arrange(*this);
     std::string expected = GetParam().log;
-    if (const auto at = expected.find("FOLDER"); at != std::string::npos)
-        expected.replace(at, 6, folder.path());
+    replaceAll(expected, "FOLDER", folder.path());
+    replaceAll(expected, "PID", std::to_string(getpid()));
     EXPECT_EQ(logOfRun(), expected);
 }
 
@@ -61,9 +72,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "[2/2] failed: " +
                     kA2 +
                     ": HTTP 404 Not Found\n"
-                    "Process on 05.03.2001 complete in 0  seconds.\n"
+                    "Process on 05.03.2001 complete in 0  seconds; the book is "
+                    "FOLDER/news0305.pkg.\n"
                     "Book: 1 articles from 1 sites; 1 failed; 0 skipped as delivered before; " +
                     kBook + "\n"},
+        // The site and the address that failed, and the count in the summary.
+        LogCase{"IndexFailed",
+                [](StatusLogTest& t) {
+                    t.indexes({kA1}, {});
+                    t.articles({kA1});
+                    t.transfer.fail(kBetaIndex, 500, "HTTP 500 Internal Server Error");
+                },
+                "Parsing HTML document...\n"
+                "An error occurred: HTTP 500 Internal Server Error (-500)\n"
+                "index failed: Beta: " +
+                    kBetaIndex +
+                    ": HTTP 500 Internal Server Error\n"
+                    "Grabbing body of document...\n"
+                    "[1/1] T " +
+                    kA1 +
+                    "\n"
+                    "Process on 05.03.2001 complete in 0  seconds; the book is "
+                    "FOLDER/news0305.pkg.\n"
+                    "Book: 1 articles from 1 sites (1 index failed); 0 failed; 0 skipped as "
+                    "delivered before; " +
+                    kBook + "\n"},
+        LogCase{"AnotherCycleHoldsTheDataFolder",
+                [](StatusLogTest& t) {
+                    t.indexes({kA1}, {});
+                    t.otherCycle = std::make_unique<CycleLock>(t.folder.path());
+                    ASSERT_TRUE(t.otherCycle->acquire());
+                },
+                "Another cycle is running in this data folder (process PID).\n"},
         LogCase{"NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
                 "Parsing HTML document...\n"
                 "No news to report.\n"

@@ -44,16 +44,16 @@ protected:
     FakeClock clock;
     RecordingObserver observer;
     EpubBuilder builder{clock};
-    BookJob job{folder.file("temp.dat"),
-                folder.file("news.epub"),
-                "05.03.2001",
-                "ZARN",
-                "",
-                {2001, 3, 5},
-                false,
-                5,
-                {"Alpha", "Beta"},
-                {}};
+    BookJob job = [this] {
+        BookJob made;
+        made.bookSourcePath = folder.file("temp.dat");
+        made.packagePath = folder.file("news.epub");
+        made.title = "05.03.2001";
+        made.signature = "ZARN";
+        made.date = {2001, 3, 5};
+        made.sites = {"Alpha", "Beta"};
+        return made;
+    }();
     std::optional<BuildOutcome> outcome;
 };
 

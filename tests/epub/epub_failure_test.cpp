@@ -84,7 +84,9 @@ TEST_F(EpubFailureTest, ReplacedBookKeepsItsModeAndNewBookIsReadable) {
     const std::string replaced = m_folder.file("replaced.epub");
     writeFile(replaced, "old");
     ASSERT_EQ(::chmod(replaced.c_str(), 0640), 0);
-    writeEpub(replaced, m_sample.book, m_sample.bodySource());
+    EpubBook replacing = m_sample.book;
+    replacing.replaceExisting = true;
+    writeEpub(replaced, replacing, m_sample.bodySource());
     writeEpub(m_folder.file("new.epub"), m_sample.book, m_sample.bodySource());
     struct stat st {};
     ASSERT_EQ(::stat(replaced.c_str(), &st), 0);
@@ -93,6 +95,18 @@ TEST_F(EpubFailureTest, ReplacedBookKeepsItsModeAndNewBookIsReadable) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(readFile(replaced).substr(0, 2), "PK");
     EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"new.epub", "replaced.epub"}));
+}
+
+// An earlier book is never replaced silently: unless replacing is asked
+// for, the file at the path stays byte for byte and nothing else is left.
+TEST_F(EpubFailureTest, ABookAtThePathIsKeptUnlessReplacingIsAsked) {
+    const std::string path = m_folder.file("book.epub");
+    writeFile(path, "this morning's book");
+    const Failure failure = failureOf(path, m_sample.bodySource());
+    EXPECT_EQ(failure.number(), failure::kFileIo);
+    EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
+    EXPECT_EQ(readFile(path), "this morning's book");
+    EXPECT_EQ(m_folder.names(), std::vector<std::string>{"book.epub"});
 }
 
 }  // namespace

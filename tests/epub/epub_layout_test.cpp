@@ -16,8 +16,11 @@ namespace {
 
 class EpubLayoutTest : public ::testing::Test {
 protected:
+    // Each call replaces the book of the call before.
     std::vector<ZipEntry> write(const SampleBook& sample) {
-        writeEpub(bookPath(), sample.book, sample.bodySource());
+        EpubBook book = sample.book;
+        book.replaceExisting = true;
+        writeEpub(bookPath(), book, sample.bodySource());
         return readZipEntries(bookPath());
     }
     std::string bookPath() const { return m_folder.file("book.epub"); }

@@ -48,6 +48,13 @@ bool FakeClock::runNext() {
     return true;
 }
 
+bool FakeClock::runNextWithin(double delta) {
+    std::erase_if(m_calls, [](const Entry& entry) { return !*entry.armed; });
+    const int next = earliest();
+    if (next < 0 || m_calls[next].due > seconds + delta) return false;
+    return runNext();
+}
+
 void FakeClock::advance(double delta) {
     const double end = seconds + delta;
     for (int next = earliest(); next >= 0 && m_calls[next].due <= end; next = earliest()) runNext();

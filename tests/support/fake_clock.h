@@ -20,6 +20,9 @@ public:
     // Moves the clock to the earliest waiting call and makes it; false when
     // no call waits.
     bool runNext();
+    // runNext(), but only when the earliest call is due within seconds from
+    // now: the waits of a step, not a deadline far ahead.
+    bool runNextWithin(double seconds);
     // Makes, in time order, every call due within delta seconds from now,
     // also those they schedule, and ends at now + delta.
     void advance(double delta);

@@ -12,6 +12,11 @@ void RecordingObserver::startRefused(const std::string& message, const std::stri
     log.push_back("refused " + status);
 }
 
+void RecordingObserver::cycleRefused(const std::string& message) {
+    refusals.push_back(message);
+    log.push_back("busy " + message);
+}
+
 void RecordingObserver::cycleRunning(const std::string& datedTitle,
                                      const std::string& datedOutputFile) {
     log.push_back("running " + datedTitle + "|" + datedOutputFile);
@@ -50,6 +55,11 @@ void RecordingObserver::articleDone(const ArticleOutcome& outcome) {
     outcomes.push_back(outcome);
 }
 
+void RecordingObserver::indexFailed(const IndexFailure& failure) {
+    indexFailures.push_back(failure);
+    log.push_back("index failed " + failure.site);
+}
+
 void RecordingObserver::cycleSummary(const CycleSummary& given) {
     summary = given;
     log.push_back("summary");
@@ -73,7 +83,7 @@ std::vector<std::string> RecordingObserver::logOf(const std::vector<std::string>
 
 std::vector<std::string> RecordingObserver::statuses() const {
     std::vector<std::string> texts;
-    for (const std::string& entry : logOf({"status ", "error ", "refused "}))
+    for (const std::string& entry : logOf({"status ", "error ", "refused ", "busy "}))
         texts.push_back(entry.substr(entry.find(' ') + 1));
     return texts;
 }
@@ -88,6 +98,8 @@ const char* resultName(CycleResult result) {
     switch (result) {
         case CycleResult::CheckFailed:
             return "CheckFailed";
+        case CycleResult::Refused:
+            return "Refused";
         case CycleResult::NoNews:
             return "NoNews";
         case CycleResult::Stopped:

@@ -10,13 +10,15 @@
 namespace bm::test {
 
 // The window as a cycle sees it. Keeps the lists as the window would show
-// them and logs every call: "refused <status>", "running <title>|<output>",
+// them and logs every call: "refused <status>", "busy <message>" (another
+// cycle holds the folder), "index failed <site>", "running <title>|<output>",
 // "status <text>", "error <text>", "sections <names,...>", "documents
 // <count>", "done", "progress <k>/<n>", "finished".
 class RecordingObserver : public CycleObserver {
 public:
     void errorReported(const std::string& reportText) override;
     void startRefused(const std::string& message, const std::string& status) override;
+    void cycleRefused(const std::string& message) override;
     void cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) override;
     void statusChanged(const std::string& text) override;
     void sectionsChanged(const std::vector<QueueEntry>& left) override;
@@ -24,6 +26,7 @@ public:
     void documentDone() override;
     void progressChanged(int done, int total) override;
     void articleDone(const ArticleOutcome& outcome) override;
+    void indexFailed(const IndexFailure& failure) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 
@@ -41,6 +44,7 @@ public:
     std::vector<std::string> refusals;
     std::optional<CycleResult> result;
     std::vector<ArticleOutcome> outcomes;
+    std::vector<IndexFailure> indexFailures;
     std::optional<CycleSummary> summary;
     // Runs after each status, with its text.
     std::function<void(const std::string&)> onStatus;

@@ -202,7 +202,8 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
     StoredOptions stored;
     stored.closeAfterCycle = 0;
     stored.showErrorDialogs = 1;
-    stored.outputFile = "/o/ZARN.pkg";
+    stored.outputFile = h.home.file("ZARN.pkg");
+    stored.outputFolder = h.home.path() + "/";
     stored.paperbackPath = h.home.file("paperback");
     h.home.writeProgram("paperback");
     h.home.write("options.dat", optionsDat(stored));
