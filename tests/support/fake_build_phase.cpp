@@ -15,6 +15,7 @@ void FakeBuildPhase::build(const BookJob& job, CycleObserver&, Done done) {
     } else {
         bookBytes.reset();
     }
+    if (writesBook) std::ofstream(job.packagePath, std::ios::binary) << *writesBook;
     m_done = std::move(done);
     if (!waitForTest) m_call = m_clock.callAfter(0, [this] { finishBuild(); });
 }

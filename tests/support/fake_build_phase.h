@@ -25,6 +25,9 @@ public:
     BuildOutcome outcome = BuildOutcome::Built;
     // When set, the build ends only when the test calls finishBuild().
     bool waitForTest = false;
+    // When set, a build writes these bytes at the job's path as it begins
+    // (as a converter does), whatever its outcome.
+    std::optional<std::string> writesBook;
     void finishBuild();
 
     std::vector<BookJob> jobs;
