@@ -94,7 +94,7 @@ TEST(ImagePreparer, CancelledImageIsNeverDelivered) {
 }
 
 TEST(ImagePreparer, EndingWithWorkInFlightCallsNothingBack) {
-    const std::vector<std::string> bytes = images({2400, 2400, 2400, 2400, 2400, 2400});
+    const std::vector<std::string> bytes = images({1600, 1600, 1600, 1600, 1600, 1600});
     for (const bool afterFirstResult : {false, true}) {
         SCOPED_TRACE(afterFirstResult);
         std::vector<Delivery> deliveries(bytes.size());
