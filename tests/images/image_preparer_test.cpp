@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "image_fixtures.h"
+#include "support/event_loop_wait.h"
 
 namespace bm::test {
 namespace {
-
-// Runs the event loop until done holds, at most timeoutMs.
-template <class Condition>
-bool waitFor(Condition done, int timeoutMs = 60'000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // Runs the event loop for a while: a call that should not come would come now.
 void drainFor(int milliseconds) {
