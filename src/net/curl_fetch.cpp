@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -65,7 +66,8 @@ std::string hostOf(const std::string& url) {
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)
     : m_ledger(ledger),
-      m_maxBodyBytes(limits.maxBodyBytes),
+      m_maxBodyBytes(
+          std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
       m_host(hostOf(request.url)),
       m_maxRedirects(limits.maxRedirects) {

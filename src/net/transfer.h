@@ -15,6 +15,9 @@ struct FetchRequest {
     // Conditional request validators, sent when not empty.
     std::string ifNoneMatch;
     std::string ifModifiedSince;
+    // A body larger than this fails as soon as it passes it (an image, say);
+    // never more than the transfer's own limit.
+    std::optional<std::int64_t> maxBodyBytes = std::nullopt;
 };
 
 // What a fetch gave.

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
 #include "net/transfer.h"
+#include "support/event_loop_wait.h"
 #include "text/failure.h"
 
 namespace bm::test {
@@ -19,16 +18,6 @@ struct Fetched {
     std::vector<std::string> hosts;
     bool ended = false;
 };
-
-// Runs the event loop until done holds, at most timeoutMs.
-template <class Condition>
-bool waitFor(Condition done, int timeoutMs = 30'000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // Fetches and waits for the end on the event loop.
 inline Fetched fetch(Transfer& transfer, const FetchRequest& request) {

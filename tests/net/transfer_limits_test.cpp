@@ -136,6 +136,41 @@ TEST_F(TransferLimitsTest, BodyOverTheCapFailsWithClearDescription) {
     }
 }
 
+TEST_F(TransferLimitsTest, RequestMayLowerTheCapForItsOwnBody) {
+    struct Case {
+        std::string path;
+        std::int64_t requestCap;
+        const char* failure;  // empty: the body arrives whole
+    };
+    const std::string small = std::to_string(4096);
+    const std::string overSmall = std::to_string(4097);
+    const std::string overCap = std::to_string(kCap + 1);
+    const std::vector<Case> cases{
+        {"/sized/" + small, 4096, ""},
+        {"/chunked/" + small, 4096, ""},
+        // Announced by Content-Length, and counted as it arrives.
+        {"/sized/" + overSmall, 4096, "larger than 4096 bytes."},
+        {"/chunked/" + overSmall, 4096, "larger than 4096 bytes."},
+        {"/gzip-bomb", 4096, "larger than 4096 bytes."},
+        // A request cannot raise the transfer's own cap.
+        {"/chunked/" + overCap, 4 * kCap, "larger than 1 MiB."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " capped at " + std::to_string(c.requestCap));
+        FetchRequest request{server.url(c.path), {}, {}, c.requestCap};
+        const FetchResult result = fetch(transfer, request).result;
+        if (std::string(c.failure).empty()) {
+            EXPECT_TRUE(result.ok());
+            EXPECT_EQ(static_cast<std::int64_t>(result.body.size()), c.requestCap);
+            continue;
+        }
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->number(), CURLE_FILESIZE_EXCEEDED);
+        EXPECT_TRUE(result.failure->description().ends_with(c.failure))
+            << result.failure->description();
+    }
+}
+
 TEST_F(TransferLimitsTest, CompressedBodyIsDecoded) {
     EXPECT_EQ(fetchText(transfer, server.url("/gzip")), "<p>Compressed news</p>");
 }
