@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/story_signature.h"
+
+namespace bm {
+
+struct StoryPair {
+    std::uint32_t earlier = 0;
+    std::uint32_t later = 0;
+    friend bool operator==(const StoryPair&, const StoryPair&) = default;
+};
+
+inline constexpr std::size_t kStoryBandRows = 2;
+inline constexpr std::size_t kStoryBands = StorySignature::kMinHashSize / kStoryBandRows;
+
+// The candidate pairs among signatures (locality-sensitive hashing): those
+// that agree in all bins of at least one of 64 bands of 2 bins. Two texts of
+// resemblance R do so with probability 1 - (1 - R^2)^64: 0.93 at R = 0.2,
+// 0.998 at R = 0.3 (a same-story pair of equal lengths has R >= 1/3), and
+// 0.0016 at R = 0.005 (unrelated articles); so a text is compared with a few
+// others, not with all. Each pair once, ordered by later, then earlier (the
+// indices into signatures); texts too short to be merged are left out.
+std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures);
+
+}  // namespace bm
