@@ -15,6 +15,7 @@
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
 #include "settings/parse_list.h"
+#include "settings/private_files.h"
 #include "settings_dialog.h"
 #include "single_instance.h"
 
@@ -52,6 +53,9 @@ bool Program::startUp(const QString& givenArguments) {
     m_log.setVerbose(takeVerbose(argumentText));
     // 1. Single instance: nothing is read and no window made before this.
     m_unattended = isAutoRun(argumentText);
+    // A folder that cannot be made leaves the lock untaken, and each save
+    // says why it failed.
+    createPrivateFolder(m_dataFolder);
     m_instance = std::make_unique<SingleInstance>(m_dataFolder + "/" + kLockFileName);
     if (!m_instance->acquire() && !m_unattended) {
         m_ended = true;

@@ -1,6 +1,10 @@
 // What cycles remember of each other: the articles delivered in built books,
 // and what the index pages' servers said; and what each cycle tells of its
 // articles and its book.
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "cycle_fixture.h"
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
@@ -76,6 +80,32 @@ TEST_F(MemoryTest, OldDeliveriesAreForgottenAfterHistoryDays) {
     EXPECT_EQ(transfer.fetched.back(), kA1);
     EXPECT_EQ(readFile(file("history.txt")),
               "2001-03-01 " + kA2 + "\r\n2001-03-05 " + kA1 + "\r\n");
+}
+
+// A whole cycle under a umask that shares with everyone: the book source
+// while the book is built, and the files the built book leaves.
+TEST_F(MemoryTest, TheFilesACycleWritesAreTheOwnersAlone) {
+    const mode_t umaskBefore = ::umask(022);
+    writeFile(file("history.txt"), "2001-03-04 " + kA2 + "\r\n");
+    std::filesystem::permissions(file("history.txt"), std::filesystem::perms(0644));
+    writeFile(bookPath(), "left by an earlier run");
+    std::filesystem::permissions(bookPath(), std::filesystem::perms(0644));
+    indexes({kA1}, {});
+    articles({kA1});
+    builder.waitForTest = true;
+    begin();
+    drive();
+    ASSERT_EQ(builder.jobs.size(), 1u);
+    const auto modes = [](const std::string& path) {
+        return std::filesystem::status(path).permissions();
+    };
+    EXPECT_EQ(modes(bookPath()), std::filesystem::perms(0600));
+    builder.finishBuild();
+    drive();
+    ::umask(umaskBefore);
+    EXPECT_EQ(cycle->result(), CycleResult::Built);
+    EXPECT_EQ(modes(file("history.txt")), std::filesystem::perms(0600));
+    EXPECT_EQ(modes(file("validators.txt")), std::filesystem::perms(0600));
 }
 
 TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
