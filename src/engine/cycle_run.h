@@ -60,6 +60,7 @@ private:
     void built(BuildOutcome outcome);
     void reportSuccess();
     void loadMemory();
+    void reportUnread(const char* fileName, const std::vector<UnreadLines>& lines);
     void rememberDelivered();
     void summarize(bool built);
     void stopPath();
@@ -79,8 +80,11 @@ private:
     DocumentPhase m_documentPhase;
 
     BookJob m_job;
+    // Without a history (off, or its file unreadable) nothing is skipped or saved.
     std::optional<DeliveryHistory> m_history;
     ValidatorsByAddress m_validators;
+    bool m_validatorsRead = false;  // false: the file is not written over
+    std::vector<AnchoredUnreadLine> m_unreadValidators;
     BuildPhase* m_road = nullptr;
     std::string m_datedOutputFile;
     double m_startTime = 0.0;

@@ -3,6 +3,7 @@
 // articles and its book.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cycle_fixture.h"
@@ -82,6 +83,40 @@ TEST_F(MemoryTest, OldDeliveriesAreForgottenAfterHistoryDays) {
               "2001-03-01 " + kA2 + "\r\n2001-03-05 " + kA1 + "\r\n");
 }
 
+TEST_F(MemoryTest, LinesOfTheMemoryFilesThatCannotBeReadAreToldOnceAndKept) {
+    writeFile(file("history.txt"), "2001-03-04 " + kA2 + "\r\nsomething else\r\n");
+    writeFile(file("validators.txt"), "http://a.test/\t\"1\"\t\r\n" + kAlphaIndex + "\r\n");
+    indexes({kA1}, {});
+    articles({kA1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    const std::string history = "history.txt, line 2 cannot be read";
+    const std::string validators = "validators.txt, line 2 cannot be read";
+    const auto told = [&](const std::string& start) {
+        const Texts statuses = observer.statuses();
+        return std::count_if(statuses.begin(), statuses.end(),
+                             [&](const std::string& status) { return status.starts_with(start); });
+    };
+    EXPECT_EQ(told(history), 1);
+    EXPECT_EQ(told(validators), 1);
+    EXPECT_TRUE(observer.errors().empty());
+    EXPECT_EQ(readFile(file("history.txt")),
+              "2001-03-04 " + kA2 + "\r\nsomething else\r\n2001-03-05 " + kA1 + "\r\n");
+    EXPECT_EQ(readFile(file("validators.txt")),
+              "http://a.test/\t\"1\"\t\r\n" + kAlphaIndex + "\r\n");
+}
+
+// The history could not be read: written over, it would lose every entry.
+TEST_F(MemoryTest, AHistoryThatCannotBeReadIsReportedAndNotWrittenOver) {
+    // A file whose every read fails.
+    std::filesystem::create_symlink("/proc/self/mem", file("history.txt"));
+    indexes({kA1}, {});
+    articles({kA1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    ASSERT_EQ(observer.errors().size(), 1u);
+    EXPECT_NE(observer.errors()[0].find("could not be read"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("history.txt")));
+}
+
 // A whole cycle under a umask that shares with everyone: the book source
 // while the book is built, and the files the built book leaves.
 TEST_F(MemoryTest, TheFilesACycleWritesAreTheOwnersAlone) {
@@ -120,7 +155,7 @@ TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
     articles({kA1, kB1});
     inputs.harvest.history = false;
     EXPECT_EQ(run(), CycleResult::Built);
-    EXPECT_EQ(loadIndexValidators(file("validators.txt")),
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).validators,
               (ValidatorsByAddress{{kAlphaIndex, {"\"v1\"", "Mon, 05 Mar 2001 06:00:00 GMT"}}}));
 
     FetchResult notModified;
@@ -139,7 +174,7 @@ TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
         std::find(statuses.begin(), statuses.end(), "No change on Alpha since the last cycle."),
         statuses.end());
     // The page's validators stay for the next cycle.
-    EXPECT_EQ(loadIndexValidators(file("validators.txt")).size(), 1u);
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).validators.size(), 1u);
 }
 
 TEST_F(MemoryTest, EachArticleAndTheBookAreTold) {
