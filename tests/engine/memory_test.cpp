@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cycle_fixture.h"
+#include "harvest/page_reading.h"
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
 
@@ -81,6 +82,44 @@ TEST_F(MemoryTest, OldDeliveriesAreForgottenAfterHistoryDays) {
     EXPECT_EQ(transfer.fetched.back(), kA1);
     EXPECT_EQ(readFile(file("history.txt")),
               "2001-03-01 " + kA2 + "\r\n2001-03-05 " + kA1 + "\r\n");
+}
+
+// An entry HistoryDays days old still keeps its article out; a day older it
+// is forgotten, and the article comes again.
+TEST_F(MemoryTest, HistoryKeepsAnEntryThroughItsLastDay) {
+    struct Case {
+        CivilDate today;
+        int historyDays;
+        int age;  // days between the entry's book and today
+        bool skipped;
+    };
+    const std::vector<Case> cases = {
+        {{2001, 3, 5}, 30, 0, true},     {{2001, 3, 5}, 30, 29, true},
+        {{2001, 3, 5}, 30, 30, true},    {{2001, 3, 5}, 30, 31, false},
+        {{2001, 3, 5}, 30, 32, false},   {{2001, 3, 5}, 1, 1, true},
+        {{2001, 3, 5}, 1, 2, false},     {{2024, 3, 1}, 1, 1, true},
+        {{2024, 3, 1}, 1, 2, false},     {{2001, 1, 1}, 365, 365, true},
+        {{2001, 1, 1}, 365, 366, false},
+    };
+    queue({1});
+    for (const Case& c : cases) {
+        clock.date = c.today;
+        inputs.harvest.historyDays = c.historyDays;
+        const std::string story = fillDate("http://beta.test:8080/DD/story.html", c.today);
+        const std::string line = isoDate(daysBefore(c.today, c.age)) + " " + story + "\r\n";
+        const std::string what = line + " HistoryDays=" + std::to_string(c.historyDays);
+        writeFile(file("history.txt"), line);
+        indexes({}, {story});
+        articles({story});
+        transfer.fetched.clear();
+        EXPECT_EQ(run(), c.skipped ? CycleResult::NoNews : CycleResult::Built) << what;
+        EXPECT_EQ(transfer.fetched.back() == story, !c.skipped) << what;
+        // A forgotten entry is no longer written; the new one is.
+        if (!c.skipped) {
+            EXPECT_EQ(readFile(file("history.txt")), isoDate(c.today) + " " + story + "\r\n")
+                << what;
+        }
+    }
 }
 
 TEST_F(MemoryTest, LinesOfTheMemoryFilesThatCannotBeReadAreToldOnceAndKept) {
