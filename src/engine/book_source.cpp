@@ -1,8 +1,13 @@
 #include "engine/book_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "settings/private_files.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -13,11 +18,22 @@ BookSource::~BookSource() {
 
 void BookSource::open() {
     close();
-    // "e": the converter, started later by this process, must not inherit it.
     m_size = 0;
     m_intact = false;
-    m_file = std::fopen(m_path.c_str(), "wbe");
-    if (!m_file) fail("Cannot create");
+    // Close-on-exec: the converter, started later by this process, must not
+    // inherit it. The owner's alone, as every file of the data folder, also
+    // when an earlier run left it with wider modes.
+    const int descriptor =
+        ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) fail("Cannot create");
+    makeOwnerOnly(m_path);
+    m_file = ::fdopen(descriptor, "wb");
+    if (!m_file) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        fail("Cannot create");
+    }
     m_intact = true;
 }
 

@@ -128,19 +128,31 @@ bool CycleRun::passStartUpChecks() {
 }
 
 // What earlier cycles left: the articles they delivered and what the index
-// pages' servers said. A file that cannot be read is reported and the cycle
-// goes on as if it were empty.
+// pages' servers said. A file that cannot be read is reported, the cycle goes
+// on as if it were empty, and the file is not written over; lines of it that
+// cannot be read are reported and written back as they stood.
 void CycleRun::loadMemory() {
     const HarvestSettings& harvest = m_inputs.harvest;
     if (harvest.history) {
-        m_history.emplace();
-        m_policy.run([&] {
+        const bool read = m_policy.run([&] {
             m_history = DeliveryHistory::load(m_dataFolder + "/" + kHistoryFileName, m_job.date,
                                               harvest.historyDays);
         });
+        if (read) reportUnread(kHistoryFileName, m_history->unreadLines());
     }
-    m_policy.run(
-        [&] { m_validators = loadIndexValidators(m_dataFolder + "/" + kValidatorsFileName); });
+    IndexValidatorsFile validators;
+    m_validatorsRead = m_policy.run(
+        [&] { validators = loadIndexValidators(m_dataFolder + "/" + kValidatorsFileName); });
+    m_validators = std::move(validators.validators);
+    m_unreadValidators = std::move(validators.unread);
+    std::vector<UnreadLines> unread;
+    for (const AnchoredUnreadLine& line : m_unreadValidators) unread.push_back(line.unread);
+    reportUnread(kValidatorsFileName, unread);
+}
+
+void CycleRun::reportUnread(const char* fileName, const std::vector<UnreadLines>& lines) {
+    for (const UnreadLines& unread : lines)
+        m_policy.run([&] { m_observer.statusChanged(unreadReport(fileName, unread)); });
 }
 
 // Only a built book is delivered: a stopped cycle, or one whose book was not
@@ -152,8 +164,10 @@ void CycleRun::rememberDelivered() {
         m_history->add(addresses, m_job.date);
         m_policy.run([&] { m_history->save(m_dataFolder + "/" + kHistoryFileName); });
     }
+    if (!m_validatorsRead) return;
     m_policy.run([&] {
-        saveIndexValidators(m_dataFolder + "/" + kValidatorsFileName, m_indexPhase.validators());
+        saveIndexValidators(m_dataFolder + "/" + kValidatorsFileName, m_indexPhase.validators(),
+                            m_unreadValidators);
     });
 }
 

@@ -70,6 +70,7 @@ private:
     void built(BuildOutcome outcome);
     void reportSuccess();
     void loadMemory();
+    void reportUnread(const char* fileName, const std::vector<UnreadLines>& lines);
     void rememberDelivered();
     void summarize(bool built);
     void stopPath();
@@ -90,8 +91,11 @@ private:
     DocumentPhase m_documentPhase;
 
     BookJob m_job;
+    // Without a history (off, or its file unreadable) nothing is skipped or saved.
     std::optional<DeliveryHistory> m_history;
     ValidatorsByAddress m_validators;
+    bool m_validatorsRead = false;  // false: the file is not written over
+    std::vector<AnchoredUnreadLine> m_unreadValidators;
     BuildPhase* m_road = nullptr;
     std::unique_ptr<ScheduledCall> m_deadline;
     std::string m_datedOutputFile;

@@ -19,15 +19,14 @@ std::string CatalogueEditor::queueFile() const {
 }
 
 void CatalogueEditor::formLoad() {
-    auto rows = loadCatalogue(catalogueFile());
-    auto names = loadQueueNames(queueFile());
-    m_catalogue.rows = std::move(rows);
-    m_catalogue.queue = names ? resolveQueue(*names, m_catalogue.rows) : std::vector<QueueEntry>();
+    m_catalogue = loadCatalogueFiles(m_folder);
 }
 
 void CatalogueEditor::userList() {
-    if (auto names = loadQueueNames(queueFile()))
-        m_catalogue.queue = resolveQueue(*names, m_catalogue.rows);
+    if (auto read = loadQueue(queueFile(), m_catalogue.rows)) {
+        m_catalogue.queue = std::move(read->queue);
+        m_catalogue.unreadQueue = std::move(read->unread);
+    }
 }
 
 std::vector<Notice> CatalogueEditor::addSite(const SiteEntry& site) {
@@ -60,6 +59,7 @@ std::optional<Notice> CatalogueEditor::queueRow(int row) {
 bool CatalogueEditor::removeQueueEntry(int index) {
     if (index < 0 || index >= static_cast<int>(m_catalogue.queue.size())) return false;
     m_catalogue.queue.erase(m_catalogue.queue.begin() + index);
+    entryRemoved(m_catalogue.unreadQueue, static_cast<std::size_t>(index));
     return true;
 }
 
@@ -71,6 +71,7 @@ std::optional<Notice> CatalogueEditor::removeRow(int row) {
                           Notice::Icon::Information};
     }
     m_catalogue.rows.erase(m_catalogue.rows.begin() + row);
+    entryRemoved(m_catalogue.unreadRows, static_cast<std::size_t>(row));
     for (QueueEntry& entry : m_catalogue.queue) {
         if (entry.row > row) --entry.row;
     }

@@ -19,12 +19,14 @@ public:
     CatalogueEditor(SiteCatalogue& catalogue, ParseList& toParse, std::string folder);
 
     // Builds the catalogue from news.txt (empty without it) and the queue from
-    // user.txt (empty without it). Throws Failure kFileIo when a file exists
-    // but cannot be read.
+    // user.txt (empty without it), keeping what they hold that cannot be read
+    // for OK to write back. Throws Failure kFileIo when a file exists but
+    // cannot be read.
     void formLoad();
 
     // Reloads the queue from user.txt; without the file the queue stays.
-    // Names that no catalogue row bears are dropped. Throws like formLoad.
+    // Names that no catalogue row bears are kept aside, not queued. Throws
+    // like formLoad.
     void userList();
 
     // "Add Site to List": one exclamation message per empty text (name, index

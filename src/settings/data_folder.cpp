@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "settings/options_file.h"
 
 namespace bm {
 
@@ -26,6 +28,10 @@ std::string executableFolder() {
     return ".";
 }
 
+bool holdsFile(const std::string& folder, const char* name) {
+    return QFileInfo(QString::fromStdString(folder + "/" + name)).isFile();
+}
+
 }  // namespace
 
 std::string userDataFolder() {
@@ -34,22 +40,26 @@ std::string userDataFolder() {
     return withoutTrailingSlashes(data.toStdString()) + "/brindlemark";
 }
 
-std::string chooseDataFolder(const std::string& override, const std::string& programFolder,
-                             bool programFolderWritable, const std::string& userFolder) {
-    if (!override.empty()) return withoutTrailingSlashes(override);
-    if (programFolderWritable || userFolder.empty()) return withoutTrailingSlashes(programFolder);
-    return withoutTrailingSlashes(userFolder);
+std::string chooseDataFolder(const DataFolderPlaces& places) {
+    if (!places.override.empty()) return withoutTrailingSlashes(places.override);
+    // A portable folder that cannot be written could keep no setting and no
+    // lock; a program folder that is no portable install (a build folder, a
+    // shared bin folder) is no place for settings.
+    const bool portable = places.programFolderPortable && places.programFolderWritable;
+    if (portable || places.userFolder.empty()) return withoutTrailingSlashes(places.programFolder);
+    return withoutTrailingSlashes(places.userFolder);
 }
 
 std::string dataFolder() {
     const char* home = std::getenv("BRINDLEMARK_HOME");
-    const std::string override = home ? home : "";
-    const std::string program = executableFolder();
-    const bool writable = ::access(program.c_str(), W_OK) == 0;
-    const std::string chosen = chooseDataFolder(override, program, writable, userDataFolder());
-    // Settings saved into a folder that is not there would fail.
-    if (override.empty() && !writable) QDir().mkpath(QString::fromStdString(chosen));
-    return chosen;
+    DataFolderPlaces places;
+    places.override = home ? home : "";
+    places.programFolder = executableFolder();
+    places.programFolderPortable = holdsFile(places.programFolder, kOptionsFileName) ||
+                                   holdsFile(places.programFolder, kPortableMarkerName);
+    places.programFolderWritable = ::access(places.programFolder.c_str(), W_OK) == 0;
+    places.userFolder = userDataFolder();
+    return chooseDataFolder(places);
 }
 
 std::string dataFile(const std::string& name) {

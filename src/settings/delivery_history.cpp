@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "settings/whole_file.h"
+#include "text/ascii.h"
 
 namespace bm {
 
@@ -50,21 +51,23 @@ DeliveryHistory DeliveryHistory::load(const std::string& path, const CivilDate& 
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) return history;
     const auto oldest = daysOf(today) - std::chrono::days{days};
-    for (std::size_t at = 0; at < bytes->size();) {
-        std::size_t end = bytes->find('\n', at);
-        if (end == std::string::npos) end = bytes->size();
-        std::string_view line(bytes->data() + at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string_view::npos || blank + 1 >= line.size()) continue;
-        const auto date = parseIsoDate(line.substr(0, blank));
-        if (!date || daysOf(*date) < oldest) continue;
-        const std::string address(line.substr(blank + 1));
-        auto& entry = history.m_entries[address];
-        entry = {*date, history.m_next++};
-    }
+    forEachLine(*bytes,
+                [&](int number, std::string_view line) { history.readLine(number, line, oldest); });
     return history;
+}
+
+void DeliveryHistory::readLine(int number, std::string_view line, std::chrono::sys_days oldest) {
+    // A blank line holds nothing to keep.
+    if (ascii::trimBlanks(line).empty()) return;
+    const std::size_t blank = line.find(' ');
+    const auto date =
+        blank == std::string_view::npos ? std::nullopt : parseIsoDate(line.substr(0, blank));
+    if (!date || blank + 1 >= line.size()) {
+        m_unread.push_back({m_next++, {number, {std::string(line)}, "not \"YYYY-MM-DD address\""}});
+        return;
+    }
+    if (daysOf(*date) < oldest) return;
+    m_entries[std::string(line.substr(blank + 1))] = {*date, m_next++};
 }
 
 bool DeliveryHistory::contains(const std::string& address) const {
@@ -75,14 +78,21 @@ void DeliveryHistory::add(const std::vector<std::string>& addresses, const Civil
     for (const std::string& address : addresses) m_entries[address] = {date, m_next++};
 }
 
+std::vector<UnreadLines> DeliveryHistory::unreadLines() const {
+    std::vector<UnreadLines> lines;
+    for (const Unread& unread : m_unread) lines.push_back(unread.lines);
+    return lines;
+}
+
 std::string DeliveryHistory::text() const {
-    std::vector<std::pair<const std::string*, const Entry*>> ordered;
-    for (const auto& [address, entry] : m_entries) ordered.emplace_back(&address, &entry);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (const auto& [address, entry] : m_entries)
+        lines.emplace_back(entry.order, isoDate(entry.date) + " " + address);
+    for (const Unread& unread : m_unread)
+        lines.emplace_back(unread.order, unread.lines.lines.front());
+    std::sort(lines.begin(), lines.end());
     std::string text;
-    for (const auto& [address, entry] : ordered)
-        text += isoDate(entry->date) + " " + *address + "\r\n";
+    for (const auto& [order, line] : lines) text += line + "\r\n";
     return text;
 }
 

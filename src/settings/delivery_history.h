@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "settings/unread_lines.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -18,15 +20,19 @@ inline constexpr const char* kHistoryFileName = "history.txt";
 class DeliveryHistory {
 public:
     // The history of the file at path, entries older than days before today
-    // dropped; empty without the file. Lines that are no entry are skipped.
-    // Throws Failure kFileIo when the file exists but cannot be read.
+    // dropped (one exactly days old stays); empty without the file. Lines
+    // that are no entry are kept aside, in their place. Throws Failure
+    // kFileIo when the file exists but cannot be read.
     static DeliveryHistory load(const std::string& path, const CivilDate& today, int days);
 
     bool contains(const std::string& address) const;
     void add(const std::vector<std::string>& addresses, const CivilDate& date);
     std::size_t size() const { return m_entries.size(); }
+    // The lines of the file that are no entry, in file order.
+    std::vector<UnreadLines> unreadLines() const;
 
-    // The file's text, oldest entry first, each line ended by CR LF.
+    // The file's text, oldest entry first and the lines that are no entry
+    // where they stood, each line ended by CR LF.
     std::string text() const;
     // Writes the file whole or not at all; throws Failure kFileIo.
     void save(const std::string& path) const;
@@ -36,7 +42,14 @@ private:
         CivilDate date;
         std::size_t order;  // keeps the file's order among equal dates
     };
+    struct Unread {
+        std::size_t order;  // its place among the entries
+        UnreadLines lines;
+    };
+    void readLine(int number, std::string_view line, std::chrono::sys_days oldest);
+
     std::unordered_map<std::string, Entry> m_entries;
+    std::vector<Unread> m_unread;
     std::size_t m_next = 0;
 };
 

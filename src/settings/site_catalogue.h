@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "settings/unread_lines.h"
 
 namespace bm {
 
@@ -20,11 +24,24 @@ struct QueueEntry {
     friend bool operator==(const QueueEntry&, const QueueEntry&) = default;
 };
 
+// Lines of news.txt or user.txt that could not be read, and the entry (row
+// or queue entry) they stood before.
+struct PlacedUnreadLines {
+    // After every entry, also those added later.
+    static constexpr std::size_t kAtEnd = std::numeric_limits<std::size_t>::max();
+    std::size_t before = kAtEnd;
+    UnreadLines unread;
+    friend bool operator==(const PlacedUnreadLines&, const PlacedUnreadLines&) = default;
+};
+
 // The catalogue and the queue in memory: what the cycle reads by row number
-// and the catalogue dialog edits.
+// and the catalogue dialog edits; and what the files held that could not be
+// read, to be written back in its place.
 struct SiteCatalogue {
     std::vector<SiteEntry> rows;
     std::vector<QueueEntry> queue;
+    std::vector<PlacedUnreadLines> unreadRows;   // of news.txt
+    std::vector<PlacedUnreadLines> unreadQueue;  // of user.txt
 };
 
 }  // namespace bm

@@ -36,11 +36,17 @@ void ValueReader::consumeDelimiter() {
     if (atEnd()) return;
     const char c = m_bytes[m_pos++];
     if (c == '\r' && !atEnd() && m_bytes[m_pos] == '\n') ++m_pos;
+    if (isLineEnd(c)) ++m_line;
 }
 
 std::string ValueReader::read() {
+    return readValue().text;
+}
+
+ValueReader::Value ValueReader::readValue() {
     if (atEnd()) throw Failure(failure::kInputPastEnd, "Input past end of file");
     skipBlanks();
+    const std::size_t rawStart = m_pos;
     std::string value;
     if (!atEnd() && m_bytes[m_pos] == '"') {
         const std::size_t start = ++m_pos;
@@ -55,8 +61,9 @@ std::string ValueReader::read() {
         while (end > start && isBlank(m_bytes[end - 1])) --end;
         value = m_bytes.substr(start, end - start);
     }
+    Value read{std::move(value), m_bytes.substr(rawStart, m_pos - rawStart), m_line};
     consumeDelimiter();
-    return value;
+    return read;
 }
 
 std::optional<int> wholeNumber(std::string_view value) {

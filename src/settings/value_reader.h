@@ -22,6 +22,15 @@ inline constexpr long kTypeMismatch = 13;
 // ends may be CR LF, LF or CR, and the last line needs no line end.
 class ValueReader {
 public:
+    // A value and where it came from.
+    struct Value {
+        std::string text;
+        // The bytes it was read from (blanks before it and its delimiter
+        // left out): alone on a line they read back as the same value.
+        std::string raw;
+        int line = 0;  // from 1
+    };
+
     explicit ValueReader(std::string bytes);
 
     // True once every byte has been consumed.
@@ -29,6 +38,8 @@ public:
 
     // The next value. Throws Failure kInputPastEnd when atEnd().
     std::string read();
+    // The same, with its bytes and line.
+    Value readValue();
 
 private:
     bool atLineEnd() const;
@@ -38,6 +49,7 @@ private:
 
     std::string m_bytes;
     std::size_t m_pos = 0;
+    int m_line = 1;
 };
 
 // The whole number a value holds, blanks around it not counting; an optional

@@ -20,6 +20,10 @@ WholeFileWriter::WholeFileWriter(const std::string& path)
     : m_path(path), m_file(std::make_unique<QSaveFile>(QString::fromStdString(path))) {
     if (QFileInfo(QString::fromStdString(path)).isDir()) fail(m_path, "it is a folder");
     if (!m_file->open(QIODevice::WriteOnly)) fail(m_path, m_file->errorString());
+    // Before any byte: a new file would get 0666 less the umask, a replaced
+    // one the old file's modes. A file system without owners' modes keeps
+    // its own, and the write goes on.
+    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 WholeFileWriter::~WholeFileWriter() = default;

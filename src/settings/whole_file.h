@@ -12,7 +12,8 @@ namespace bm {
 
 // Writes a file whole or not at all: the bytes go to a temporary file in the
 // same folder, which replaces the file only on commit(). Dropped without a
-// commit (or after a crash) the old file stays as it was.
+// commit (or after a crash) the old file stays as it was. The file is the
+// owner's alone (0600), whatever the umask or the old file's modes.
 class WholeFileWriter {
 public:
     // Throws Failure kFileIo, with the reason, when the temporary file cannot

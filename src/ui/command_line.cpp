@@ -48,8 +48,8 @@ std::optional<std::string> commandLineAnswer(int argc, const char* const* argv) 
            "  --version      show the version and end\n"
            "\n"
            "The settings, the site catalogue and the queue live in the data folder:\n"
-           "$BRINDLEMARK_HOME when set, else the folder of the program when it may be\n"
-           "written, else ~/.local/share/brindlemark.\n"
+           "$BRINDLEMARK_HOME when set, else the folder of the program when it holds\n"
+           "options.dat or brindlemark.portable, else ~/.local/share/brindlemark.\n"
            "Data folder in use: " +
            dataFolder() + "\n";
 }

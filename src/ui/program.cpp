@@ -12,9 +12,11 @@
 #include "net/transfer_state_text.h"
 #include "net/update_check.h"
 #include "option_buttons.h"
+#include "settings/catalogue_files.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
 #include "settings/parse_list.h"
+#include "settings/private_files.h"
 #include "settings_dialog.h"
 #include "single_instance.h"
 
@@ -52,6 +54,9 @@ bool Program::startUp(const QString& givenArguments) {
     m_log.setVerbose(takeVerbose(argumentText));
     // 1. Single instance: nothing is read and no window made before this.
     m_unattended = isAutoRun(argumentText);
+    // A folder that cannot be made leaves the lock untaken, and each save
+    // says why it failed.
+    createPrivateFolder(m_dataFolder);
     m_instance = std::make_unique<SingleInstance>(m_dataFolder + "/" + kLockFileName);
     if (!m_instance->acquire() && !m_unattended) {
         m_ended = true;
@@ -62,7 +67,7 @@ bool Program::startUp(const QString& givenArguments) {
     // 2. From here on a failed step is reported and start-up goes on.
     ErrorPolicy policy(*m_observer);
     // 3. The catalogue dialog, loaded hidden: news.txt, then user.txt.
-    policy.run([&] { m_catalogueDialog->formLoad(); });
+    if (policy.run([&] { m_catalogueDialog->formLoad(); })) tell(unreadReports(m_catalogue));
     // 4. The queue into "Sections left to download".
     policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
     // 5. The settings, or the greeting; then those of brindlemark.ini.
@@ -136,11 +141,15 @@ void Program::loadHarvestSettings() {
     const HarvestSettingsLoad load =
         bm::loadHarvestSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
     m_harvest = load.settings;
-    for (const std::string& problem : load.problems) {
+    tell(load.problems);
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
+}
+
+void Program::tell(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems) {
         m_window->setStatus(problem);
         m_log.note(problem);
     }
-    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
 }
 
 void Program::runUnattended() {

@@ -104,6 +104,9 @@ private:
     void connectWindow();
     void restoreOptions(ErrorPolicy& policy);
     void loadHarvestSettings();
+    // Problems found in the files at start-up: each to the status line and
+    // the log, once.
+    void tell(const std::vector<std::string>& problems);
     void runUnattended();
     CycleInputs cycleInputs(ErrorPolicy& policy) const;
     void cycleEnded(CycleResult result);

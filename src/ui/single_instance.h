@@ -7,7 +7,8 @@ namespace bm {
 
 // Tells whether another instance of the program runs, by a lock file in the
 // data folder that the running instance holds until it ends. The kernel's
-// exclusive create makes two simultaneous starts see each other.
+// exclusive create makes two simultaneous starts see each other. The lock
+// file is the owner's alone, as every file of the data folder.
 class SingleInstance {
 public:
     explicit SingleInstance(const std::string& lockPath);
@@ -20,6 +21,7 @@ public:
     void release();
 
 private:
+    std::string m_path;
     QLockFile m_lock;
 };
 

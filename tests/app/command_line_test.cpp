@@ -142,7 +142,9 @@ std::string dataFolderInUse(const std::string& program, const QProcessEnvironmen
     return out.substr(at + label.size(), out.find('\n', at) - at - label.size());
 }
 
-TEST(DataFolder, ProgramsOwnFolderWhenWritableElseTheUsersAndTheOverrideWins) {
+// The program copied into a folder of its own, as an unpacked portable
+// install or an installed program (a folder this user cannot write) would be.
+TEST(DataFolder, TheOverrideThenAPortableProgramFolderThenTheUsersFolder) {
     TempFolder place;
     const std::string programFolder = place.file("app");
     std::filesystem::create_directory(programFolder);
@@ -154,33 +156,49 @@ TEST(DataFolder, ProgramsOwnFolderWhenWritableElseTheUsersAndTheOverrideWins) {
     const std::string home = place.file("home");
     std::filesystem::create_directory(home);
     env.insert("HOME", QString::fromStdString(home));
-    EXPECT_EQ(dataFolderInUse(program, env), programFolder);
-
-    env.insert("BRINDLEMARK_HOME", QString::fromStdString(place.file("elsewhere")));
-    EXPECT_EQ(dataFolderInUse(program, env), place.file("elsewhere"));
-    env.remove("BRINDLEMARK_HOME");
-
-    // A folder this user cannot write, as an installed program's is. Root
-    // may write anywhere, so the program then runs as nobody.
-    std::filesystem::permissions(programFolder, std::filesystem::perms::owner_all |
-                                                    std::filesystem::perms::group_read |
-                                                    std::filesystem::perms::group_exec |
-                                                    std::filesystem::perms::others_read |
-                                                    std::filesystem::perms::others_exec);
-    QStringList runAs;
+    const std::string users = home + "/.local/share/brindlemark";
+    // Root may write anywhere, so a folder that cannot be written is
+    // tried as nobody.
+    QStringList asNobody;
     if (geteuid() == 0) {
         std::filesystem::permissions(place.path(), std::filesystem::perms::all);
         std::filesystem::permissions(home, std::filesystem::perms::all);
-        runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    } else {
-        std::filesystem::permissions(programFolder, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
+        asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    const std::string users = home + "/.local/share/brindlemark";
-    EXPECT_EQ(dataFolderInUse(program, env, runAs), users);
-    EXPECT_TRUE(std::filesystem::is_directory(users));
-    std::filesystem::permissions(programFolder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
+    struct Case {
+        const char* what;
+        const char* override;
+        const char* fileInProgramFolder;
+        bool programFolderWritable;
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        {"neither file: not portable", "", nullptr, true, users},
+        {"brindlemark.portable", "", "brindlemark.portable", true, programFolder},
+        {"options.dat", "", "options.dat", true, programFolder},
+        {"the override wins", "elsewhere", "brindlemark.portable", true, place.file("elsewhere")},
+        {"portable but not writable", "", "brindlemark.portable", false, users},
+    };
+    for (const Case& c : cases) {
+        if (c.fileInProgramFolder) writeFile(programFolder + "/" + c.fileInProgramFolder, "");
+        if (*c.override)
+            env.insert("BRINDLEMARK_HOME", QString::fromStdString(place.file(c.override)));
+        if (!c.programFolderWritable)
+            std::filesystem::permissions(programFolder,
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        const QStringList runAs = c.programFolderWritable ? QStringList() : asNobody;
+        EXPECT_EQ(dataFolderInUse(program, env, runAs), c.chosen) << c.what;
+        std::filesystem::permissions(programFolder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        env.remove("BRINDLEMARK_HOME");
+        if (c.fileInProgramFolder)
+            std::filesystem::remove(programFolder + "/" + c.fileInProgramFolder);
+    }
+    // Asking makes nothing.
+    EXPECT_FALSE(std::filesystem::exists(users));
 }
 
 TEST_F(PageCommandsTest, UnattendedRunIntoAnOutputFolderThatCannotBeWrittenEndsWithStatusOne) {

@@ -28,14 +28,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-# /auto on an empty data folder, with a display a box could wait on: it
-# ends at once, and the greeting is in the log instead.
+# /auto on a data folder not there yet, with a display a box could wait on:
+# it ends at once, and the greeting is in the log instead. The program makes
+# the folder, its owner's alone however open the umask.
 run_first_run() {
     bm_start_xvfb "$work" || { echo "no X server"; return 1; }
-    mkdir -p "$work/empty-home"
     local status=0
-    BRINDLEMARK_HOME="$work/empty-home" QT_QPA_PLATFORM=xcb timeout 60 \
-        "$build/src/app/brindlemark" /auto > "$work/status.log" 2> "$work/program.err" || status=$?
+    (umask 022 && BRINDLEMARK_HOME="$work/empty-home" QT_QPA_PLATFORM=xcb timeout 60 \
+        "$build/src/app/brindlemark" /auto) > "$work/status.log" 2> "$work/program.err" || status=$?
+    [ "$(stat -c %a "$work/empty-home" 2> /dev/null)" = 700 ] ||
+        fail "data folder modes $(stat -c %a "$work/empty-home" 2>&1), expected 700"
     sed 's/^/  status: /' "$work/status.log"
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1 (124 is a wait that never ended)"
     grep -qx "It seems you are running this program for the first time." "$work/status.log" ||
@@ -56,8 +58,8 @@ run_epub_cycle() {
     bm_start_site "$build" "$work" || { echo "no sample site"; return 1; }
     local home="$work/home" books="$work/books" status=0
     bm_write_home "$home" "$BM_SITE_PORT" "" "$books" "" epub
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY BRINDLEMARK_HOME="$home" timeout 150 \
-        "$build/src/app/brindlemark" /auto > "$work/status.log" 2> "$work/program.err" || status=$?
+    (umask 022 && env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY BRINDLEMARK_HOME="$home" timeout 150 \
+        "$build/src/app/brindlemark" /auto) > "$work/status.log" 2> "$work/program.err" || status=$?
     sed 's/^/  status: /' "$work/status.log"
     local book="$books/news$(date +%m%d).epub"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
@@ -66,6 +68,11 @@ run_epub_cycle() {
     [[ "$(tail -n 1 "$work/status.log")" =~ ^Book:\ 6\ articles\ from\ 2\ sites\;\ 2\ failed\;\ 0\ skipped\ as\ delivered\ before\;\ package\ $book$ ]] ||
         fail "last line '$(tail -n 1 "$work/status.log")'"
     [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
+    # What the built book leaves in the data folder is the owner's alone.
+    for file in history.txt validators.txt; do
+        [ "$(stat -c %a "$home/$file" 2> /dev/null)" = 600 ] ||
+            fail "$file modes $(stat -c %a "$home/$file" 2>&1), expected 600"
+    done
     if [ -f "$book" ]; then
         java -jar /usr/share/java/epubcheck.jar "$book" > "$work/epubcheck.log" 2>&1 ||
             fail "epubcheck: $(cat "$work/epubcheck.log")"

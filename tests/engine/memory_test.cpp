@@ -1,7 +1,13 @@
 // What cycles remember of each other: the articles delivered in built books,
 // and what the index pages' servers said; and what each cycle tells of its
 // articles and its book.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "cycle_fixture.h"
+#include "harvest/page_reading.h"
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
 
@@ -78,6 +84,104 @@ TEST_F(MemoryTest, OldDeliveriesAreForgottenAfterHistoryDays) {
               "2001-03-01 " + kA2 + "\r\n2001-03-05 " + kA1 + "\r\n");
 }
 
+// An entry HistoryDays days old still keeps its article out; a day older it
+// is forgotten, and the article comes again.
+TEST_F(MemoryTest, HistoryKeepsAnEntryThroughItsLastDay) {
+    struct Case {
+        CivilDate today;
+        int historyDays;
+        int age;  // days between the entry's book and today
+        bool skipped;
+    };
+    const std::vector<Case> cases = {
+        {{2001, 3, 5}, 30, 0, true},     {{2001, 3, 5}, 30, 29, true},
+        {{2001, 3, 5}, 30, 30, true},    {{2001, 3, 5}, 30, 31, false},
+        {{2001, 3, 5}, 30, 32, false},   {{2001, 3, 5}, 1, 1, true},
+        {{2001, 3, 5}, 1, 2, false},     {{2024, 3, 1}, 1, 1, true},
+        {{2024, 3, 1}, 1, 2, false},     {{2001, 1, 1}, 365, 365, true},
+        {{2001, 1, 1}, 365, 366, false},
+    };
+    queue({1});
+    for (const Case& c : cases) {
+        clock.date = c.today;
+        inputs.harvest.historyDays = c.historyDays;
+        const std::string story = fillDate("http://beta.test:8080/DD/story.html", c.today);
+        const std::string line = isoDate(daysBefore(c.today, c.age)) + " " + story + "\r\n";
+        const std::string what = line + " HistoryDays=" + std::to_string(c.historyDays);
+        writeFile(file("history.txt"), line);
+        indexes({}, {story});
+        articles({story});
+        transfer.fetched.clear();
+        EXPECT_EQ(run(), c.skipped ? CycleResult::NoNews : CycleResult::Built) << what;
+        EXPECT_EQ(transfer.fetched.back() == story, !c.skipped) << what;
+        // A forgotten entry is no longer written; the new one is.
+        if (!c.skipped) {
+            EXPECT_EQ(readFile(file("history.txt")), isoDate(c.today) + " " + story + "\r\n")
+                << what;
+        }
+    }
+}
+
+TEST_F(MemoryTest, LinesOfTheMemoryFilesThatCannotBeReadAreToldOnceAndKept) {
+    writeFile(file("history.txt"), "2001-03-04 " + kA2 + "\r\nsomething else\r\n");
+    writeFile(file("validators.txt"), "http://a.test/\t\"1\"\t\r\n" + kAlphaIndex + "\r\n");
+    indexes({kA1}, {});
+    articles({kA1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    const std::string history = "history.txt, line 2 cannot be read";
+    const std::string validators = "validators.txt, line 2 cannot be read";
+    const auto told = [&](const std::string& start) {
+        const Texts statuses = observer.statuses();
+        return std::count_if(statuses.begin(), statuses.end(),
+                             [&](const std::string& status) { return status.starts_with(start); });
+    };
+    EXPECT_EQ(told(history), 1);
+    EXPECT_EQ(told(validators), 1);
+    EXPECT_TRUE(observer.errors().empty());
+    EXPECT_EQ(readFile(file("history.txt")),
+              "2001-03-04 " + kA2 + "\r\nsomething else\r\n2001-03-05 " + kA1 + "\r\n");
+    EXPECT_EQ(readFile(file("validators.txt")),
+              "http://a.test/\t\"1\"\t\r\n" + kAlphaIndex + "\r\n");
+}
+
+// The history could not be read: written over, it would lose every entry.
+TEST_F(MemoryTest, AHistoryThatCannotBeReadIsReportedAndNotWrittenOver) {
+    // A file whose every read fails.
+    std::filesystem::create_symlink("/proc/self/mem", file("history.txt"));
+    indexes({kA1}, {});
+    articles({kA1});
+    EXPECT_EQ(run(), CycleResult::Built);
+    ASSERT_EQ(observer.errors().size(), 1u);
+    EXPECT_NE(observer.errors()[0].find("could not be read"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("history.txt")));
+}
+
+// A whole cycle under a umask that shares with everyone: the book source
+// while the book is built, and the files the built book leaves.
+TEST_F(MemoryTest, TheFilesACycleWritesAreTheOwnersAlone) {
+    const mode_t umaskBefore = ::umask(022);
+    writeFile(file("history.txt"), "2001-03-04 " + kA2 + "\r\n");
+    std::filesystem::permissions(file("history.txt"), std::filesystem::perms(0644));
+    writeFile(bookPath(), "left by an earlier run");
+    std::filesystem::permissions(bookPath(), std::filesystem::perms(0644));
+    indexes({kA1}, {});
+    articles({kA1});
+    builder.waitForTest = true;
+    begin();
+    drive();
+    ASSERT_EQ(builder.jobs.size(), 1u);
+    const auto modes = [](const std::string& path) {
+        return std::filesystem::status(path).permissions();
+    };
+    EXPECT_EQ(modes(bookPath()), std::filesystem::perms(0600));
+    builder.finishBuild();
+    drive();
+    ::umask(umaskBefore);
+    EXPECT_EQ(cycle->result(), CycleResult::Built);
+    EXPECT_EQ(modes(file("history.txt")), std::filesystem::perms(0600));
+    EXPECT_EQ(modes(file("validators.txt")), std::filesystem::perms(0600));
+}
+
 TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
     FetchResult tagged;
     tagged.body = indexPage("Alpha", {kA1});
@@ -90,7 +194,7 @@ TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
     articles({kA1, kB1});
     inputs.harvest.history = false;
     EXPECT_EQ(run(), CycleResult::Built);
-    EXPECT_EQ(loadIndexValidators(file("validators.txt")),
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).validators,
               (ValidatorsByAddress{{kAlphaIndex, {"\"v1\"", "Mon, 05 Mar 2001 06:00:00 GMT"}}}));
 
     FetchResult notModified;
@@ -109,7 +213,7 @@ TEST_F(MemoryTest, UnchangedIndexPageAnswersNotModifiedAndGivesNothingNew) {
         std::find(statuses.begin(), statuses.end(), "No change on Alpha since the last cycle."),
         statuses.end());
     // The page's validators stay for the next cycle.
-    EXPECT_EQ(loadIndexValidators(file("validators.txt")).size(), 1u);
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).validators.size(), 1u);
 }
 
 TEST_F(MemoryTest, EachArticleAndTheBookAreTold) {

@@ -1,6 +1,7 @@
 // ValueReader over any bytes: every read moves on, no value holds a line
-// break, a read past the end fails with kInputPastEnd; a stored text reads
-// back whole; wholeNumber takes exactly a signed decimal that fits an int.
+// break, a value's bytes alone on a line read back the same, a read past the
+// end fails with kInputPastEnd; a stored text reads back whole; wholeNumber
+// takes exactly a signed decimal that fits an int.
 #include <climits>
 
 #include "fuzz_checks.h"
@@ -50,6 +51,15 @@ void requireStoredReadsBack(const std::string& text) {
                       "a stored text reads back after a comma", text);
 }
 
+// What a value was read from, alone on a line, is that value again: the
+// catalogue writes back so what it cannot read.
+void requireRawReadsBack(const bm::ValueReader::Value& read) {
+    bm::ValueReader alone(read.raw + "\r\n");
+    const bm::ValueReader::Value again = alone.readValue();
+    bm::fuzz::require(again.text == read.text && again.raw == read.raw && alone.atEnd(),
+                      "a value's bytes alone on a line read back the same", read.raw);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,9 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input = fuzz::bytesOf(data, size);
     ValueReader reader{std::string(input)};
     std::size_t reads = 0;
+    int line = 1;
     while (!reader.atEnd()) {
         fuzz::require(++reads <= input.size(), "every read moves on");
-        const std::string value = reader.read();
+        const ValueReader::Value read = reader.readValue();
+        const std::string& value = read.text;
+        fuzz::require(read.line >= line, "lines never go back");
+        line = read.line;
+        requireRawReadsBack(read);
         fuzz::require(value.find_first_of("\r\n") == std::string::npos,
                       "a value holds no line break", value);
         requireWholeNumber(value);

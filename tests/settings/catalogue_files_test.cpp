@@ -14,23 +14,31 @@ using bm::SiteEntry;
 
 TEST(CatalogueFiles, ThreeLinesPerRow) {
     const auto rows =
-        bm::parseCatalogue("North\r\nhttp://n/\r\nn/YYYY\r\nEast\r\nhttp://e/\r\ne/\r\n");
+        bm::parseCatalogue("North\r\nhttp://n/\r\nn/YYYY\r\nEast\r\nhttp://e/\r\ne/\r\n").rows;
     const std::vector<SiteEntry> expected{{"North", "http://n/", "n/YYYY"},
                                           {"East", "http://e/", "e/"}};
     EXPECT_EQ(rows, expected);
 }
 
 TEST(CatalogueFiles, ARowOnOneLineSeparatedByCommas) {
-    const auto rows = bm::parseCatalogue("North,http://n/,n/\r\nEast\r\nhttp://e/\r\ne/");
+    const auto rows = bm::parseCatalogue("North,http://n/,n/\r\nEast\r\nhttp://e/\r\ne/").rows;
     const std::vector<SiteEntry> expected{{"North", "http://n/", "n/"},
                                           {"East", "http://e/", "e/"}};
     EXPECT_EQ(rows, expected);
 }
 
-TEST(CatalogueFiles, AnIncompleteLastRowIsIgnored) {
-    EXPECT_EQ(bm::parseCatalogue("North\r\nhttp://n/\r\nn/\r\nEast\r\nhttp://e/\r\n").size(), 1u);
-    EXPECT_EQ(bm::parseCatalogue("North\r\n").size(), 0u);
-    EXPECT_EQ(bm::parseCatalogue("").size(), 0u);
+TEST(CatalogueFiles, AnIncompleteLastRowIsNoRowButIsKeptAside) {
+    const auto read = bm::parseCatalogue("North\r\nhttp://n/\r\nn/\r\nEast\r\n \"http://e/\"x\r\n");
+    EXPECT_EQ(read.rows.size(), 1u);
+    ASSERT_EQ(read.unread.size(), 1u);
+    EXPECT_EQ(read.unread[0].before, bm::PlacedUnreadLines::kAtEnd);
+    EXPECT_EQ(read.unread[0].unread.number, 4);
+    EXPECT_EQ(read.unread[0].unread.lines, (std::vector<std::string>{"East", "\"http://e/\"x"}));
+    EXPECT_EQ(bm::parseCatalogue("North\r\n").rows.size(), 0u);
+    EXPECT_EQ(bm::parseCatalogue("North\r\n").unread.size(), 1u);
+    // Empty lines after the last row hold nothing.
+    EXPECT_TRUE(bm::parseCatalogue("N\r\nhttp://n/\r\nn/\r\n\r\n \r\n").unread.empty());
+    EXPECT_TRUE(bm::parseCatalogue("").rows.empty());
 }
 
 TEST(CatalogueFiles, MalformedBytesNeverFail) {
@@ -38,13 +46,19 @@ TEST(CatalogueFiles, MalformedBytesNeverFail) {
     for (int i = 0; i < 100000; ++i) bytes += static_cast<char>((i * 37 + 3) % 256);
     EXPECT_NO_THROW(bm::parseCatalogue(bytes));
     EXPECT_NO_THROW(bm::parseQueueNames(bytes));
+    EXPECT_NO_THROW(bm::parseQueue(bytes, {{"A", "u", "m"}}));
 }
 
-TEST(CatalogueFiles, QueueNamesResolveToTheLastRowAndUnknownNamesAreDropped) {
+TEST(CatalogueFiles, QueueNamesResolveToTheLastRowAndUnknownNamesAreKeptAside) {
     const std::vector<SiteEntry> rows{{"A", "u", "m"}, {"B", "u", "m"}, {"A", "u2", "m2"}};
-    const auto queue = bm::resolveQueue({"B", "Ghost", "A", "b"}, rows);
+    const auto read = bm::parseQueue("B\r\nGhost\r\n\r\nA\r\nb\r\n", rows);
     const std::vector<QueueEntry> expected{{"B", 1}, {"A", 2}};
-    EXPECT_EQ(queue, expected);
+    EXPECT_EQ(read.queue, expected);
+    ASSERT_EQ(read.unread.size(), 2u);
+    EXPECT_EQ(read.unread[0].before, 1u);
+    EXPECT_EQ(read.unread[0].unread.number, 2);
+    EXPECT_EQ(read.unread[1].before, bm::PlacedUnreadLines::kAtEnd);
+    EXPECT_EQ(read.unread[1].unread.lines, std::vector<std::string>{"b"});
 }
 
 TEST(CatalogueFiles, SavedFilesReadBackWholeAndInTheLayout) {
@@ -58,9 +72,9 @@ TEST(CatalogueFiles, SavedFilesReadBackWholeAndInTheLayout) {
     EXPECT_EQ(bm::readWholeFile(folder + "/news.txt"),
               "North\r\nhttp://n/\r\nn/YYYY\r\n\"Daily, Weekly\"\r\n\" http://d/ \"\r\nd/\r\n");
     EXPECT_EQ(bm::readWholeFile(folder + "/user.txt"), "\"Daily, Weekly\"\r\nNorth\r\n");
-    const auto rows = bm::loadCatalogue(folder + "/news.txt");
+    const auto rows = bm::loadCatalogue(folder + "/news.txt").rows;
     EXPECT_EQ(rows, catalogue.rows);
-    EXPECT_EQ(bm::resolveQueue(*bm::loadQueueNames(folder + "/user.txt"), rows), catalogue.queue);
+    EXPECT_EQ(bm::loadQueue(folder + "/user.txt", rows)->queue, catalogue.queue);
 }
 
 TEST(CatalogueFiles, ADoubleQuoteIsRefusedNamingSiteAndFieldAndNothingIsWritten) {
@@ -76,8 +90,8 @@ TEST(CatalogueFiles, ADoubleQuoteIsRefusedNamingSiteAndFieldAndNothingIsWritten)
         EXPECT_NE(failure.description().find("News Mask"), std::string::npos);
         EXPECT_NE(failure.description().find("North"), std::string::npos);
     }
-    EXPECT_FALSE(bm::loadQueueNames(folder + "/user.txt"));
-    EXPECT_TRUE(bm::loadCatalogue(folder + "/news.txt").empty());
+    EXPECT_FALSE(bm::loadQueue(folder + "/user.txt", catalogue.rows));
+    EXPECT_TRUE(bm::loadCatalogue(folder + "/news.txt").rows.empty());
 }
 
 }  // namespace

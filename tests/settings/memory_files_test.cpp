@@ -17,7 +17,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(MemoryFilesTest, HistoryKeepsRecentEntriesAndSkipsWhatIsNoEntry) {
+TEST_F(MemoryFilesTest, HistoryKeepsRecentEntriesAndSetsAsideWhatIsNoEntry) {
     writeFilesWhole({{file("history.txt"),
                       "2001-03-01 http://a/1\r\n"
                       "2001-01-01 http://a/old\n"
@@ -31,7 +31,10 @@ TEST_F(MemoryFilesTest, HistoryKeepsRecentEntriesAndSkipsWhatIsNoEntry) {
     EXPECT_FALSE(history.contains("http://a/old"));
     EXPECT_FALSE(history.contains("http://a/no-such-day"));
     EXPECT_EQ(history.size(), 2u);
-    EXPECT_EQ(history.text(), "2001-03-01 http://a/1\r\n2001-03-05 http://a/2\r\n");
+    EXPECT_EQ(history.unreadLines().size(), 3u);
+    EXPECT_EQ(history.text(),
+              "2001-03-01 http://a/1\r\nnot a line\r\n2001-02-30 http://a/no-such-day\r\n"
+              "2001-03-04\r\n2001-03-05 http://a/2\r\n");
 }
 
 TEST_F(MemoryFilesTest, HistoryWithoutAFileIsEmptyAndSavesWhatItWasGiven) {
@@ -58,9 +61,9 @@ TEST_F(MemoryFilesTest, ValidatorsRoundTripAndOddLinesAreSkipped) {
     saveIndexValidators(file("validators.txt"), validators);
     ValidatorsByAddress expected = validators;
     expected.erase("http://c/");
-    EXPECT_EQ(loadIndexValidators(file("validators.txt")), expected);
+    EXPECT_EQ(loadIndexValidators(file("validators.txt")).validators, expected);
     writeFilesWhole({{file("validators.txt"), "only-address\r\n\tno\taddress\r\na\tb\tc\td\r\n"}});
-    EXPECT_TRUE(loadIndexValidators(file("validators.txt")).empty());
+    EXPECT_TRUE(loadIndexValidators(file("validators.txt")).validators.empty());
 }
 
 }  // namespace

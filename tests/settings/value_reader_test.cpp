@@ -53,6 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"nul_bytes_kept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+TEST(ValueReader, EachValueTellsItsBytesAndLine) {
+    bm::ValueReader reader("a, \"b,c\"x ,d\r\n\r\n  e  \rf");
+    const std::vector<std::pair<std::string, int>> expected{{"a", 1}, {"\"b,c\"x ", 1}, {"d", 1},
+                                                            {"", 2},  {"e  ", 3},       {"f", 4}};
+    std::vector<std::pair<std::string, int>> read;
+    while (!reader.atEnd()) {
+        const bm::ValueReader::Value value = reader.readValue();
+        read.emplace_back(value.raw, value.line);
+    }
+    EXPECT_EQ(read, expected);
+}
+
 TEST(ValueReader, ReadingPastTheEndFails) {
     bm::ValueReader reader("a\r\n");
     EXPECT_EQ(reader.read(), "a");

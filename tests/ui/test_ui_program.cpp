@@ -1,5 +1,7 @@
 // The program itself, run as users and cron run it: the unattended run, the
 // single instance, --help and --version.
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QtTest>
 
@@ -15,9 +17,12 @@ constexpr int kBound = 60000;  // no run here may take this long
 class Run {
 public:
     enum Screen { Offscreen, NoDisplay };
-    Run(const TestHome& home, const QStringList& arguments, Screen screen = Offscreen) {
+    // The data folder is home's unless another is given.
+    Run(const TestHome& home, const QStringList& arguments, Screen screen = Offscreen,
+        const std::string& folder = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home.path()));
+        env.insert(QStringLiteral("BRINDLEMARK_HOME"),
+                   QString::fromStdString(folder.empty() ? home.path() : folder));
         if (screen == Offscreen) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
@@ -63,12 +68,20 @@ void writeSettings(const TestHome& home) {
 }
 
 // Waits, bounded, until the first instance holds its lock.
-bool waitForLock(const TestHome& home) {
+bool waitForLock(const std::string& folder) {
     for (int i = 0; i < 600; ++i) {
-        if (home.exists("brindlemark.lock")) return true;
+        if (QFileInfo::exists(QString::fromStdString(folder + "/brindlemark.lock"))) return true;
         QTest::qWait(50);
     }
     return false;
+}
+
+bool waitForLock(const TestHome& home) {
+    return waitForLock(home.path());
+}
+
+QFile::Permissions modesOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).permissions();
 }
 
 }  // namespace
@@ -83,6 +96,7 @@ private slots:
     void secondInstanceWithAutoInCapitalsRuns();
     void versionAndHelp();
     void withoutDisplayEndsWithAReason();
+    void aNewDataFolderAndTheLockAreTheOwnersAlone();
 };
 
 void ProgramTest::unattendedRunWithEmptyQueueEndsWithStatusOne() {
@@ -159,6 +173,20 @@ void ProgramTest::withoutDisplayEndsWithAReason() {
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 1);
     QVERIFY(run.errors().contains("set DISPLAY"));
+}
+
+void ProgramTest::aNewDataFolderAndTheLockAreTheOwnersAlone() {
+    TestHome home;
+    const std::string folder = home.file("new/brindlemark");
+    const mode_t umaskBefore = ::umask(022);
+    Run run(home, {}, Run::Offscreen, folder);
+    const bool locked = waitForLock(folder);
+    ::umask(umaskBefore);
+    QVERIFY(locked);
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    QCOMPARE(modesOf(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             owner | QFile::ExeOwner);
+    QCOMPARE(modesOf(folder + "/brindlemark.lock") & ~(QFile::ReadUser | QFile::WriteUser), owner);
 }
 
 QTEST_MAIN(ProgramTest)

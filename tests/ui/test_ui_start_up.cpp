@@ -50,6 +50,7 @@ private slots:
     void storedTickedProxyIsInEffect();
     void unreadableOptionLinesAreReportedAndStartUpGoesOn();
     void queueIsCopiedIntoToParse();
+    void catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem();
     void windowIsShownInItsNormalState();
     void controlStatesBetweenCyclesAndDuringOne();
     void unattendedRunIsMinimizedAndEndsWithTheCycle();
@@ -131,6 +132,35 @@ void StartUpTest::unreadableOptionLinesAreReportedAndStartUpGoesOn() {
     QCOMPARE(h.text("converterEdit"), std::string("/p"));
     QVERIFY(!h.ticked("proxyBox"));
     QVERIFY(h.window().isVisible());
+}
+
+void StartUpTest::catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem() {
+    Harness h;
+    h.writeOneSite();
+    const std::string news = "Harbour\r\n" + kIndex + "\r\nhttp://news.example/a\r\nValley\r\n";
+    h.home.write("news.txt", news);
+    h.home.write("user.txt", "Ghost\r\nHarbour\r\n");
+    QVERIFY(h.program->startUp(QString()));
+    const std::string newsReport =
+        "news.txt, line 4 cannot be read (a site name without its index URL and news mask); it "
+        "is kept as it stands.";
+    const std::string userReport =
+        "user.txt, line 1 cannot be read (no site of the catalogue is named \"Ghost\"); it is "
+        "kept as it stands.";
+    QCOMPARE(h.window().status(), userReport);
+    QCOMPARE(h.program->catalogue().queue.size(), std::size_t(1));
+    // Cancel reads user.txt again, and tells nothing again; OK writes back.
+    h.program->catalogueDialog()->reject();
+    h.program->catalogueDialog()->accept();
+    const QString log = QString::fromStdString(h.log.str());
+    QCOMPARE(log.count(QString::fromStdString(newsReport + "\n")), 1);
+    QCOMPARE(log.count(QString::fromStdString(userReport + "\n")), 1);
+    QFile user(QString::fromStdString(h.home.file("user.txt")));
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QCOMPARE(user.readAll(), QByteArray("Ghost\r\nHarbour\r\n"));
+    QFile catalogue(QString::fromStdString(h.home.file("news.txt")));
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QCOMPARE(catalogue.readAll().toStdString(), news);
 }
 
 void StartUpTest::queueIsCopiedIntoToParse() {

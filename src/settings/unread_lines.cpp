@@ -1,0 +1,29 @@
+#include "settings/unread_lines.h"
+
+namespace bm {
+
+std::string unreadReport(const std::string& fileName, const UnreadLines& unread) {
+    return fileName + ", line " + std::to_string(unread.number) + " cannot be read (" +
+           unread.reason + "); it is kept as it stands.";
+}
+
+std::string fileLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+void forEachLine(std::string_view bytes,
+                 const std::function<void(int number, std::string_view line)>& each) {
+    int number = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        each(++number, line);
+    }
+}
+
+}  // namespace bm
