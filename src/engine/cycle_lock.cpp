@@ -1,7 +1,8 @@
 #include "engine/cycle_lock.h"
 
-#include <QFile>
 #include <QString>
+
+#include "settings/private_files.h"
 
 namespace bm {
 
@@ -19,8 +20,7 @@ CycleLock::~CycleLock() {
 bool CycleLock::acquire() {
     m_holder.reset();
     if (m_lock.tryLock(0)) {
-        QFile::setPermissions(QString::fromStdString(m_path),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        makeOwnerOnly(m_path);
         return true;
     }
     if (m_lock.error() != QLockFile::LockFailedError) return true;
