@@ -13,7 +13,7 @@
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/data_folder.h"
-#include "settings/harvest_settings.h"
+#include "settings/ini_settings.h"
 #include "settings/options_file.h"
 #include "text/date_tokens.h"
 
@@ -145,7 +145,7 @@ std::optional<int> runPageCommand(int argc, const char* const* argv) {
     const auto command = parse(argc, argv, error);
     if (!command) return std::nullopt;
     const HarvestSettings harvest =
-        loadHarvestSettings(dataFile(kHarvestSettingsFileName)).settings;
+        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
     std::optional<Page> page;
     if (error.empty())
         page = isAddress(command->source) ? fetch(*command, harvest, error)

@@ -46,6 +46,8 @@ public:
     bool finished() const { return m_result.has_value(); }
     std::optional<CycleResult> result() const { return m_result; }
     const std::string& bookSourcePath() const { return m_bookSource.path(); }
+    // What the cycle was given at Start.
+    const CycleInputs& inputs() const { return m_inputs; }
 
     // The seconds of the success report: at most seven significant digits,
     // no trailing zeros, no decimal point for a whole number.

@@ -67,7 +67,7 @@ bool Program::startUp(const QString& givenArguments) {
     policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
     // 5. The settings, or the greeting; then those of brindlemark.ini.
     restoreOptions(policy);
-    loadHarvestSettings();
+    loadIniSettings();
     // 6.
     if (m_unattended) {
         policy.run([&] { runUnattended(); });
@@ -132,15 +132,14 @@ void Program::restoreOptions(ErrorPolicy& policy) {
     });
 }
 
-void Program::loadHarvestSettings() {
-    const HarvestSettingsLoad load =
-        bm::loadHarvestSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
-    m_harvest = load.settings;
+void Program::loadIniSettings() {
+    const IniSettingsLoad load = bm::loadIniSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
+    m_settings = load.settings;
     for (const std::string& problem : load.problems) {
         m_window->setStatus(problem);
         m_log.note(problem);
     }
-    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_settings.harvest);
 }
 
 void Program::runUnattended() {
@@ -161,7 +160,8 @@ bool Program::cycleRunning() const {
 CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
     CycleInputs inputs;
     inputs.options = m_window->options();
-    inputs.harvest = m_harvest;
+    inputs.harvest = m_settings.harvest;
+    inputs.book = m_settings.book;
     inputs.unattended = m_unattended;
     ParseList& toParse = m_window->toParse();
     for (int index = 0; index < toParse.count(); ++index) {
@@ -243,11 +243,11 @@ void Program::browsePaperback() {
 
 void Program::editSettings() {
     if (cycleRunning() || m_updateFetch) return;
-    SettingsDialog dialog(m_harvest, dialogs(), m_dataFolder + "/" + kHarvestSettingsFileName,
+    SettingsDialog dialog(m_settings, dialogs(), m_dataFolder + "/" + kHarvestSettingsFileName,
                           m_window.get());
     if (dialog.exec() != QDialog::Accepted) return;
-    m_harvest = dialog.settings();
-    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
+    m_settings = dialog.settings();
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_settings.harvest);
 }
 
 void Program::endProgram(int status) {

@@ -12,7 +12,7 @@
 #include "engine/cycle_run.h"
 #include "engine/status_log.h"
 #include "net/transfer.h"
-#include "settings/harvest_settings.h"
+#include "settings/ini_settings.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
@@ -76,7 +76,8 @@ public:
     FrmMain* window() const { return m_window.get(); }
     FrmAvailable* catalogueDialog() const { return m_catalogueDialog.get(); }
     const SiteCatalogue& catalogue() const { return m_catalogue; }
-    const HarvestSettings& harvestSettings() const { return m_harvest; }
+    const HarvestSettings& harvestSettings() const { return m_settings.harvest; }
+    const BookSettings& bookSettings() const { return m_settings.book; }
 
     // The button handlers, public so tests can drive them as a click does.
     void startCycle();
@@ -99,7 +100,7 @@ private:
     void makeWindows();
     void connectWindow();
     void restoreOptions(ErrorPolicy& policy);
-    void loadHarvestSettings();
+    void loadIniSettings();
     void runUnattended();
     CycleInputs cycleInputs(ErrorPolicy& policy) const;
     void cycleEnded(CycleResult result);
@@ -116,7 +117,8 @@ private:
     std::unique_ptr<ObserverPair> m_observer;
     std::unique_ptr<SingleInstance> m_instance;
     SiteCatalogue m_catalogue;
-    HarvestSettings m_harvest;
+    // Those of brindlemark.ini.
+    IniSettings m_settings;
     std::unique_ptr<FrmMain> m_window;
     std::unique_ptr<FrmAvailable> m_catalogueDialog;
     std::unique_ptr<CycleRun> m_run;
