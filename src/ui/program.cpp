@@ -4,7 +4,6 @@
 #include <QThread>
 #include <iostream>
 
-#include "command_line.h"
 #include "console_messages.h"
 #include "engine/error_policy.h"
 #include "frm_available.h"
@@ -47,11 +46,10 @@ Program::~Program() {
     m_window.reset();
 }
 
-bool Program::startUp(const QString& givenArguments) {
-    QString argumentText = givenArguments;
-    m_log.setVerbose(takeVerbose(argumentText));
+bool Program::startUp(StartMode mode) {
+    m_log.setVerbose(mode.verbose);
     // 1. Single instance: nothing is read and no window made before this.
-    m_unattended = isAutoRun(argumentText);
+    m_unattended = mode.unattended;
     m_instance = std::make_unique<SingleInstance>(m_dataFolder + "/" + kLockFileName);
     if (!m_instance->acquire() && !m_unattended) {
         m_ended = true;
@@ -77,8 +75,8 @@ bool Program::startUp(const QString& givenArguments) {
     return true;
 }
 
-int Program::run(const QString& argumentText) {
-    if (!startUp(argumentText) || m_ended) return m_exitStatus;
+int Program::run(StartMode mode) {
+    if (!startUp(mode) || m_ended) return m_exitStatus;
     const int status = QApplication::exec();
     return m_ended ? m_exitStatus : status;
 }

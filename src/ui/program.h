@@ -39,6 +39,14 @@ struct ProgramParts {
     std::ostream* log = nullptr;
 };
 
+// How the program was started, from its command line.
+struct StartMode {
+    // "/auto": one cycle, unattended and minimized, then the program ends.
+    bool unattended = false;
+    // The log also gets every fetch's transfer states.
+    bool verbose = false;
+};
+
 // The running program: the start-up sequence, the main window and the
 // catalogue dialog, the cycles Start begins, and the handlers of the buttons
 // that reach past the window (Start, Stop, "Pick My News", "Check for
@@ -53,15 +61,14 @@ public:
     explicit Program(ProgramParts parts, QObject* parent = nullptr);
     ~Program() override;
 
-    // The start-up sequence, ending with the window shown (or, with "/auto",
-    // the unattended cycle begun). False when another instance runs and this
-    // one, not started with "/auto", is to end at once: then nothing was
-    // read and no window made.
-    bool startUp(const QString& argumentText);
+    // The start-up sequence, ending with the window shown (or, unattended,
+    // the cycle begun). False when another instance runs and this one, not
+    // unattended, is to end at once: then nothing was read and no window made.
+    bool startUp(StartMode mode);
 
     // startUp, then the event loop unless the program has already ended.
     // Returns the exit status.
-    int run(const QString& argumentText);
+    int run(StartMode mode);
 
     // Whether the program has been told to end (a cycle's finish with "Close
     // after cycle" ticked, or the window closed).

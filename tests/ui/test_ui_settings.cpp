@@ -68,7 +68,7 @@ struct SettingsRig {
     bool restart() {
         h.program.reset();
         makeProgram();
-        return h.program->startUp(QString());
+        return h.program->startUp({});
     }
 
     std::string iniPath() const { return h.home.file(kHarvestSettingsFileName); }
@@ -133,7 +133,7 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
     QString ini = QString::fromLatin1(kIniInput);
     ini.replace("@CA@", QString::fromStdString(rig.h.home.file("ca.pem")));
     rig.h.home.write(kHarvestSettingsFileName, ini.toStdString());
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     QCOMPARE(rig.handed.size(), std::size_t(1));
 
     IniSettings shown;
@@ -188,7 +188,7 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
 void SettingsTest::cancelChangesNothing() {
     SettingsRig rig;
     rig.h.home.write(kHarvestSettingsFileName, "[Harvest]\nConnections=3\nFuture=kept\n");
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     const HarvestSettings before = rig.h.program->harvestSettings();
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         typeInto(child<QSpinBox>(dialog, "connectionsBox"), "20");
@@ -285,7 +285,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
         const Program& program = *rig.h.program;
         return field.in(IniSettings{program.harvestSettings(), program.bookSettings()});
     };
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         const QByteArray box = QByteArray(setting->controlName) + "Box";
         typeInto(child<QSpinBox>(dialog, box.constData()), QString::number(value));
@@ -310,7 +310,7 @@ void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
     rig.h.writeOneSite();
     rig.h.home.write(kHarvestSettingsFileName,
                      "[Harvest]\nFetchSeconds=200\nCycleMinutes=20\n[Book]\nOverwrite=true\n");
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     QVERIFY(rig.h.program->bookSettings().overwrite);
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         QCOMPARE(child<QLabel>(dialog, "fetchSecondsLabel")->text(),
@@ -350,7 +350,7 @@ void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
 void SettingsTest::aWriteFailureIsShownAndTheDialogStaysOpen() {
     SettingsRig rig;
     QVERIFY(QDir().mkdir(QString::fromStdString(rig.iniPath())));  // a folder cannot be written
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     const HarvestSettings before = rig.h.program->harvestSettings();
     bool openAfterFailure = false;
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
@@ -402,7 +402,7 @@ void SettingsTest::aCertificatesFileMustBeReadable() {
 void SettingsTest::settingsIsLockedWhileACycleRuns() {
     SettingsRig rig;
     rig.h.writeOneSite();
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     auto* settings = rig.h.control<QPushButton>("settingsButton");
     QCOMPARE(settings->text(), QStringLiteral("Settings..."));
     QVERIFY(settings->isEnabled());
