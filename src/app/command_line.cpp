@@ -113,16 +113,27 @@ bool goesWith(const OptionSpec& option, Command command) {
            option.commands.end();
 }
 
+std::string commandName(const CommandSpec& spec) {
+    return spec.names.empty() ? "the window" : dashed(spec.names.front());
+}
+
 // "--links or --article", "the window or --auto".
 std::string commandNames(const std::vector<Command>& commands) {
     std::string names;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (i > 0) names += i + 1 == commands.size() ? " or " : ", ";
         for (const CommandSpec& spec : commandTable())
-            if (spec.command == commands[i])
-                names += spec.names.empty() ? "the window" : dashed(spec.names.front());
+            if (spec.command == commands[i]) names += commandName(spec);
     }
     return names;
+}
+
+bool given(const QCommandLineParser& parser, const CommandSpec& spec) {
+    return !spec.names.empty() && parser.isSet(latin(spec.names.front()));
+}
+
+bool answersAtOnce(const CommandSpec& spec) {
+    return spec.command == Command::Help || spec.command == Command::Version;
 }
 
 void addOptions(QCommandLineParser& parser) {
@@ -139,16 +150,16 @@ void addOptions(QCommandLineParser& parser) {
 }
 
 // The one command the parser found (the window when none); nullptr, with
-// error set, when two were given.
+// error set, when two were given. --help and --version answer whatever else
+// was asked.
 const CommandSpec* givenCommand(const QCommandLineParser& parser, std::string& error) {
+    for (const CommandSpec& spec : commandTable())
+        if (answersAtOnce(spec) && given(parser, spec)) return &spec;
     const CommandSpec* found = &commandTable().front();
     for (const CommandSpec& spec : commandTable()) {
-        if (spec.names.empty() || !parser.isSet(latin(spec.names.front()))) continue;
-        // --help and --version answer whatever else was asked.
-        if (spec.command == Command::Help || spec.command == Command::Version) return &spec;
+        if (!given(parser, spec)) continue;
         if (found->command != Command::Window) {
-            error = dashed(found->names.front()) + " and " + dashed(spec.names.front()) +
-                    " do not go together.";
+            error = commandName(*found) + " and " + commandName(spec) + " do not go together.";
             return nullptr;
         }
         found = &spec;
@@ -156,23 +167,19 @@ const CommandSpec* givenCommand(const QCommandLineParser& parser, std::string& e
     return found;
 }
 
-std::string commandName(const CommandSpec& spec) {
-    return spec.names.empty() ? "the window" : dashed(spec.names.front());
-}
-
 // Checks the operands' number; error names what is missing or left over.
-bool takeOperands(const CommandSpec& spec, const QStringList& given, CommandLine& line,
+bool takeOperands(const CommandSpec& spec, const QStringList& operands, CommandLine& line,
                   std::string& error) {
     const auto wanted = static_cast<qsizetype>(spec.operands.size());
-    if (given.size() < wanted) {
-        error = commandName(spec) + " needs " + spec.operands[given.size()] + ".";
+    if (operands.size() < wanted) {
+        error = commandName(spec) + " needs " + spec.operands[operands.size()] + ".";
         return false;
     }
-    if (given.size() > wanted && !spec.operandRepeats) {
-        error = "unexpected argument: " + given[wanted].toStdString();
+    if (operands.size() > wanted && !spec.operandRepeats) {
+        error = "unexpected argument: " + operands[wanted].toStdString();
         return false;
     }
-    for (const QString& operand : given) line.operands.push_back(operand.toStdString());
+    for (const QString& operand : operands) line.operands.push_back(operand.toStdString());
     return true;
 }
 

@@ -78,6 +78,9 @@ IniAssignment parseIniAssignment(std::string_view text) {
     const bool usable = takeValue(*setting, checked, value) &&
                         (!std::holds_alternative<FileKind>(setting->kind) || usableFile(value));
     if (!usable) refuse(qualifiedName(*setting) + " takes " + allowedValues(*setting) + ".");
+    // A file named from a shell's folder is read later from another.
+    if (std::holds_alternative<FileKind>(setting->kind) && !value.empty())
+        return {setting, QFileInfo(QString::fromStdString(value)).absoluteFilePath().toStdString()};
     return {setting, valueText(*setting, checked)};
 }
 

@@ -39,7 +39,7 @@ void saveIniSettings(const IniSettings& settings, const std::string& path);
 struct IniAssignment {
     const IniSetting* setting = nullptr;
     // The value as the file will hold it ("true" for "1", "TitleOnly" for
-    // "titleonly"), before quoting.
+    // "titleonly", a file's absolute path), before quoting.
     std::string value;
 };
 

@@ -221,7 +221,10 @@ TEST_F(IniSettingsTest, AssignmentsAreCheckedAgainstTheTable) {
         {"Harvest/UnmarkedPages=titleonly", "", "TitleOnly"},
         {"Harvest/CaFile=", "", ""},
         {"Harvest/CaFile=" + ca, "", ca},
+        {"Harvest/CaFile=ca.pem", "", ca},  // from the current folder
     };
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
     for (const AssignmentCase& c : cases) {
         try {
             const IniAssignment assignment = parseIniAssignment(c.text);
@@ -232,6 +235,7 @@ TEST_F(IniSettingsTest, AssignmentsAreCheckedAgainstTheTable) {
             EXPECT_EQ(failure.number(), failure::kRefused) << c.text;
         }
     }
+    QDir::setCurrent(before);
 }
 
 TEST_F(IniSettingsTest, AssignedValuesChangeOnlyTheirOwnLines) {
