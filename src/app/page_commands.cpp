@@ -1,19 +1,20 @@
 #include "page_commands.h"
 
+#include "command_line.h"
 #include "transfer_setup.h"
 
 #include <QCoreApplication>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "engine/clock.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/data_folder.h"
-#include "settings/harvest_settings.h"
+#include "settings/ini_settings.h"
 #include "settings/options_file.h"
 #include "text/date_tokens.h"
 
@@ -22,7 +23,7 @@ namespace bm {
 namespace {
 
 struct PageCommand {
-    std::string verb;  // "--links" or "--article"
+    Command verb;  // Links or Article
     std::string source;
     std::string base;
     std::string mask;
@@ -35,29 +36,6 @@ struct Page {
     std::string contentType;
     std::string address;
 };
-
-std::optional<PageCommand> parse(int argc, const char* const* argv, std::string& error) {
-    if (argc < 2) return std::nullopt;
-    PageCommand command{argv[1], {}, {}, {}};
-    if (command.verb != "--links" && command.verb != "--article") return std::nullopt;
-    std::vector<std::string> rest(argv + 2, argv + argc);
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& word = rest[i];
-        const bool hasValue = i + 1 < rest.size();
-        if (word == "--base" && hasValue) {
-            command.base = rest[++i];
-        } else if (word == "--mask" && hasValue && command.verb == "--links") {
-            command.mask = rest[++i];
-        } else if (command.source.empty() && !word.starts_with("--")) {
-            command.source = word;
-        } else {
-            error = "unexpected argument: " + word;
-            return command;
-        }
-    }
-    if (command.source.empty()) error = "no FILE or URL given";
-    return command;
-}
 
 bool isAddress(const std::string& source) {
     return source.starts_with("http://") || source.starts_with("https://");
@@ -140,26 +118,30 @@ void printArticle(const Page& page, const HarvestSettings& harvest) {
 
 }  // namespace
 
-std::optional<int> runPageCommand(int argc, const char* const* argv) {
-    std::string error;
-    const auto command = parse(argc, argv, error);
-    if (!command) return std::nullopt;
+int runPageCommand(const CommandLine& line) {
+    const PageCommand command{line.command, line.operands.at(0), line.value("base"),
+                              line.value("mask")};
+    if (command.verb == Command::Links && command.base.empty() && !isAddress(command.source)) {
+        std::cerr << "brindlemark: " << command.source
+                  << " is a file: it needs --base URL to resolve its links (an address is its "
+                     "own base).\n";
+        return kExitUsage;
+    }
     const HarvestSettings harvest =
-        loadHarvestSettings(dataFile(kHarvestSettingsFileName)).settings;
-    std::optional<Page> page;
-    if (error.empty())
-        page = isAddress(command->source) ? fetch(*command, harvest, error)
-                                          : readFile(*command, error);
+        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    std::string error;
+    const std::optional<Page> page =
+        isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
-        return 1;
+        return kExitFailed;
     }
-    if (command->verb == "--links")
-        printLinks(*page, *command, harvest);
+    if (command.verb == Command::Links)
+        printLinks(*page, command, harvest);
     else
         printArticle(*page, harvest);
     std::cout.flush();
-    return 0;
+    return kExitDone;
 }
 
 }  // namespace bm

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
-
 namespace bm {
+
+struct CommandLine;
 
 // "--links FILE|URL [--base URL] [--mask MASK]" and "--article FILE|URL
 // [--base URL]": what a cycle would take from one index page or feed, or
-// from one article page, printed on standard output. Nothing when the
-// command line is not one of these; otherwise the exit status.
-std::optional<int> runPageCommand(int argc, const char* const* argv);
+// from one article page, printed on standard output. Returns the exit
+// status.
+int runPageCommand(const CommandLine& line);
 
 }  // namespace bm

@@ -51,6 +51,8 @@ public:
     const std::string& bookSourcePath() const { return m_bookSource.path(); }
     // The file the book goes to: known once the build phase begins.
     const std::string& bookPath() const { return m_job.packagePath; }
+    // What the cycle was given at Start.
+    const CycleInputs& inputs() const { return m_inputs; }
 
     // The seconds of the success report: at most seven significant digits,
     // no trailing zeros, no decimal point for a whole number.

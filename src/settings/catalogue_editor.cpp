@@ -4,6 +4,7 @@
 
 #include "settings/catalogue_files.h"
 #include "text/failure.h"
+#include "text/url_resolver.h"
 
 namespace bm {
 
@@ -39,6 +40,10 @@ std::vector<Notice> CatalogueEditor::addSite(const SiteEntry& site) {
     requireText(site.newsMask, "You must supply a news mask.");
     if (!notices.empty()) return notices;
 
+    // The cycle fetches nothing else; an address it cannot parse would fail every cycle.
+    if (!UrlResolver("").resolveHttp(site.indexUrl))
+        return {
+            {"The site index URL must be an http or https address.", Notice::Icon::Exclamation}};
     if (lastRowNamed(m_catalogue.rows, site.name) >= 0)
         return {{site.name + " is already in use.", Notice::Icon::Information}};
     m_catalogue.rows.push_back(site);

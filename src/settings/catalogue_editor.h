@@ -30,7 +30,8 @@ public:
     void userList();
 
     // "Add Site to List": one exclamation message per empty text (name, index
-    // URL, mask, in that order), or the information message for a name in use.
+    // URL, mask, in that order), or one for an index URL that is no http or
+    // https address, or the information message for a name in use.
     std::vector<Notice> addSite(const SiteEntry& site);
 
     // Queues catalogue row `row` (a double click, "Add Site to Queue"). A row

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace bm {
 
@@ -26,8 +25,9 @@ inline constexpr NumberSetting kHistoryDaysSetting{"HistoryDays", 30, 1, 3650};
 inline constexpr NumberSetting kFetchSecondsSetting{"FetchSeconds", 120, 1, 3600};
 inline constexpr NumberSetting kCycleMinutesSetting{"CycleMinutes", 30, 1, 1440};
 
-// The settings options.dat does not hold, from section [Harvest] of
-// brindlemark.ini in the data folder.
+// The settings of section [Harvest] of brindlemark.ini in the data folder:
+// how the cycle fetches and reads. The file's reader, writer and the
+// Settings dialog take them from the table of ini_setting_table.h.
 struct HarvestSettings {
     // Fetches at once, and connections to one host.
     int connections = kConnectionsSetting.defaultValue;
@@ -59,21 +59,5 @@ struct BookSettings {
 
     friend bool operator==(const BookSettings&, const BookSettings&) = default;
 };
-
-struct HarvestSettingsLoad {
-    HarvestSettings settings;
-    // One sentence per value that could not be taken (its default is used).
-    std::vector<std::string> problems;
-};
-
-// A missing file or key gives the default; so does a bad value, which is
-// named in problems. Never throws.
-HarvestSettingsLoad loadHarvestSettings(const std::string& path);
-
-// Writes every setting into [Harvest] of the file at path, whole or not at
-// all; keys, sections and comments this version does not know stay as they
-// are.
-// Throws Failure kFileIo when the file cannot be written.
-void saveHarvestSettings(const HarvestSettings& settings, const std::string& path);
 
 }  // namespace bm

@@ -4,7 +4,6 @@
 #include <QThread>
 #include <iostream>
 
-#include "command_line.h"
 #include "console_messages.h"
 #include "engine/error_policy.h"
 #include "frm_available.h"
@@ -49,11 +48,10 @@ Program::~Program() {
     m_window.reset();
 }
 
-bool Program::startUp(const QString& givenArguments) {
-    QString argumentText = givenArguments;
-    m_log.setVerbose(takeVerbose(argumentText));
+bool Program::startUp(StartMode mode) {
+    m_log.setVerbose(mode.verbose);
     // 1. Single instance: nothing is read and no window made before this.
-    m_unattended = isAutoRun(argumentText);
+    m_unattended = mode.unattended;
     // A folder that cannot be made leaves the lock untaken, and each save
     // says why it failed.
     createPrivateFolder(m_dataFolder);
@@ -72,7 +70,7 @@ bool Program::startUp(const QString& givenArguments) {
     policy.run([&] { fillFromQueue(m_window->toParse(), m_catalogue); });
     // 5. The settings, or the greeting; then those of brindlemark.ini.
     restoreOptions(policy);
-    loadHarvestSettings();
+    loadIniSettings();
     // 6.
     if (m_unattended) {
         policy.run([&] { runUnattended(); });
@@ -82,8 +80,8 @@ bool Program::startUp(const QString& givenArguments) {
     return true;
 }
 
-int Program::run(const QString& argumentText) {
-    if (!startUp(argumentText) || m_ended) return m_exitStatus;
+int Program::run(StartMode mode) {
+    if (!startUp(mode) || m_ended) return m_exitStatus;
     const int status = QApplication::exec();
     return m_ended ? m_exitStatus : status;
 }
@@ -137,12 +135,11 @@ void Program::restoreOptions(ErrorPolicy& policy) {
     });
 }
 
-void Program::loadHarvestSettings() {
-    const HarvestSettingsLoad load =
-        bm::loadHarvestSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
-    m_harvest = load.settings;
+void Program::loadIniSettings() {
+    const IniSettingsLoad load = bm::loadIniSettings(m_dataFolder + "/" + kHarvestSettingsFileName);
+    m_settings = load.settings;
     tell(load.problems);
-    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_settings.harvest);
 }
 
 void Program::tell(const std::vector<std::string>& problems) {
@@ -170,7 +167,8 @@ bool Program::cycleRunning() const {
 CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
     CycleInputs inputs;
     inputs.options = m_window->options();
-    inputs.harvest = m_harvest;
+    inputs.harvest = m_settings.harvest;
+    inputs.book = m_settings.book;
     inputs.unattended = m_unattended;
     ParseList& toParse = m_window->toParse();
     for (int index = 0; index < toParse.count(); ++index) {
@@ -252,11 +250,11 @@ void Program::browsePaperback() {
 
 void Program::editSettings() {
     if (cycleRunning() || m_updateFetch) return;
-    SettingsDialog dialog(m_harvest, dialogs(), m_dataFolder + "/" + kHarvestSettingsFileName,
+    SettingsDialog dialog(m_settings, dialogs(), m_dataFolder + "/" + kHarvestSettingsFileName,
                           m_window.get());
     if (dialog.exec() != QDialog::Accepted) return;
-    m_harvest = dialog.settings();
-    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_harvest);
+    m_settings = dialog.settings();
+    if (m_parts.applyHarvestSettings) m_parts.applyHarvestSettings(m_settings.harvest);
 }
 
 void Program::stopBySignal(const std::string& signalName) {

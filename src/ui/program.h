@@ -12,7 +12,7 @@
 #include "engine/cycle_run.h"
 #include "engine/status_log.h"
 #include "net/transfer.h"
-#include "settings/harvest_settings.h"
+#include "settings/ini_settings.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
@@ -39,6 +39,14 @@ struct ProgramParts {
     std::ostream* log = nullptr;
 };
 
+// How the program was started, from its command line.
+struct StartMode {
+    // "/auto": one cycle, unattended and minimized, then the program ends.
+    bool unattended = false;
+    // The log also gets every fetch's transfer states.
+    bool verbose = false;
+};
+
 // The running program: the start-up sequence, the main window and the
 // catalogue dialog, the cycles Start begins, and the handlers of the buttons
 // that reach past the window (Start, Stop, "Pick My News", "Check for
@@ -53,15 +61,14 @@ public:
     explicit Program(ProgramParts parts, QObject* parent = nullptr);
     ~Program() override;
 
-    // The start-up sequence, ending with the window shown (or, with "/auto",
-    // the unattended cycle begun). False when another instance runs and this
-    // one, not started with "/auto", is to end at once: then nothing was
-    // read and no window made.
-    bool startUp(const QString& argumentText);
+    // The start-up sequence, ending with the window shown (or, unattended,
+    // the cycle begun). False when another instance runs and this one, not
+    // unattended, is to end at once: then nothing was read and no window made.
+    bool startUp(StartMode mode);
 
     // startUp, then the event loop unless the program has already ended.
     // Returns the exit status.
-    int run(const QString& argumentText);
+    int run(StartMode mode);
 
     // Whether the program has been told to end (a cycle's finish with "Close
     // after cycle" ticked, or the window closed).
@@ -76,7 +83,8 @@ public:
     FrmMain* window() const { return m_window.get(); }
     FrmAvailable* catalogueDialog() const { return m_catalogueDialog.get(); }
     const SiteCatalogue& catalogue() const { return m_catalogue; }
-    const HarvestSettings& harvestSettings() const { return m_harvest; }
+    const HarvestSettings& harvestSettings() const { return m_settings.harvest; }
+    const BookSettings& bookSettings() const { return m_settings.book; }
 
     // The button handlers, public so tests can drive them as a click does.
     void startCycle();
@@ -103,7 +111,7 @@ private:
     void makeWindows();
     void connectWindow();
     void restoreOptions(ErrorPolicy& policy);
-    void loadHarvestSettings();
+    void loadIniSettings();
     // Problems found in the files at start-up: each to the status line and
     // the log, once.
     void tell(const std::vector<std::string>& problems);
@@ -123,7 +131,8 @@ private:
     std::unique_ptr<ObserverPair> m_observer;
     std::unique_ptr<SingleInstance> m_instance;
     SiteCatalogue m_catalogue;
-    HarvestSettings m_harvest;
+    // Those of brindlemark.ini.
+    IniSettings m_settings;
     std::unique_ptr<FrmMain> m_window;
     std::unique_ptr<FrmAvailable> m_catalogueDialog;
     std::unique_ptr<CycleRun> m_run;

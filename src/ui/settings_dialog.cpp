@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "settings/ini_setting_table.h"
+#include "settings/overloaded.h"
 #include "text/failure.h"
 #include "ui/dialog_services.h"
 
@@ -29,70 +30,58 @@ W* named(W* widget, const QString& name) {
     return widget;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = named(new QPushButton(caption, parent), QLatin1String(name));
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = named(new QPushButton(caption, parent), name);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 
-QString rangeText(const NumberSetting& setting) {
-    return QObject::tr("%1 to %2").arg(setting.minimum).arg(setting.maximum);
+QString rangeText(const NumberSetting& range) {
+    return QObject::tr("%1 to %2").arg(range.minimum).arg(range.maximum);
 }
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The object name of a setting's control: its controlName and what it is.
+QString controlName(const IniSetting& setting, const char* part) {
+    return QLatin1String(setting.controlName) + QLatin1String(part);
+}
+
+// "browseCaFileButton" for "caFile".
+QString browseButtonName(const IniSetting& setting) {
+    QString name = QLatin1String(setting.controlName);
+    name[0] = name[0].toUpper();
+    return QLatin1String("browse") + name + QLatin1String("Button");
+}
+
 }  // namespace
 
-SettingsDialog::SettingsDialog(const HarvestSettings& settings, DialogServices& dialogs,
+SettingsDialog::SettingsDialog(const IniSettings& settings, DialogServices& dialogs,
                                std::string path, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_given(settings),
       m_dialogs(dialogs),
       m_path(std::move(path)) {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(tr("Settings"));
     setModal(true);
-    buildControls(settings);
+    buildControls();
 }
 
-void SettingsDialog::buildControls(const HarvestSettings& s) {
+void SettingsDialog::buildControls() {
     // Caption, entry and allowed range in three columns.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    m_connections = addNumber(*grid, "connections", tr("Connections at once:"), kConnectionsSetting,
-                              s.connections);
-    m_stallSeconds = addNumber(*grid, "stallSeconds", tr("A stalled fetch fails after (seconds):"),
-                               kStallSecondsSetting, s.stallSeconds);
-    m_oldestArticleDays = addNumber(*grid, "oldestArticleDays", tr("Oldest feed article (days):"),
-                                    kOldestArticleDaysSetting, s.oldestArticleDays);
-
-    const int pagesRow = grid->rowCount();
-    grid->addWidget(named(new QLabel(tr("A page without text markers gives:"), this),
-                          QStringLiteral("unmarkedPagesLabel")),
-                    pagesRow, 0);
-    m_unmarkedPages = named(new QComboBox(this), QStringLiteral("unmarkedPagesBox"));
-    m_unmarkedPages->addItem(tr("Its readable text"), int(UnmarkedPages::Readable));
-    m_unmarkedPages->addItem(tr("Its title only"), int(UnmarkedPages::TitleOnly));
-    m_unmarkedPages->setCurrentIndex(m_unmarkedPages->findData(int(s.unmarkedPages)));
-    grid->addWidget(m_unmarkedPages, pagesRow, 1, 1, 2, Qt::AlignLeft);
-
-    m_history = named(new QCheckBox(tr("Leave out articles an earlier book delivered"), this),
-                      QStringLiteral("historyBox"));
-    m_history->setChecked(s.history);
-    grid->addWidget(m_history, grid->rowCount(), 0, 1, 3);
-    m_historyDays = addNumber(*grid, "historyDays", tr("Remember delivered articles (days):"),
-                              kHistoryDaysSetting, s.historyDays);
-    m_historyDays->setEnabled(s.history);
-    connect(m_history, &QCheckBox::toggled, m_historyDays, &QSpinBox::setEnabled);
-    m_buildAttempts = addNumber(*grid, "buildAttempts", tr("Converter attempts (unattended):"),
-                                kBuildAttemptsSetting, s.buildAttempts);
+    for (const IniSetting& setting : iniSettingTable())
+        m_rows.push_back({&setting, addControl(*grid, setting)});
     grid->setColumnStretch(2, 1);
+    followFlags();
 
     auto* form = new QVBoxLayout(this);
     form->addLayout(grid);
-    form->addLayout(caFileRow(s.caFile));
     form->addStretch();
     auto* line = named(new QFrame(this), QStringLiteral("separatorLine"));
     line->setFrameShape(QFrame::HLine);
@@ -101,44 +90,90 @@ void SettingsDialog::buildControls(const HarvestSettings& s) {
     form->addLayout(buttonRow());
 }
 
-QSpinBox* SettingsDialog::addNumber(QGridLayout& grid, const char* name, const QString& caption,
-                                    const NumberSetting& setting, int value) {
-    const QString base = QLatin1String(name);
+QWidget* SettingsDialog::addControl(QGridLayout& grid, const IniSetting& setting) {
+    return std::visit(
+        Overloaded{[&](const WholeNumberKind& number) { return addNumber(grid, setting, number); },
+                   [&](const FlagKind& flag) { return addFlag(grid, setting, flag); },
+                   [&](const ChoiceKind& choice) { return addChoice(grid, setting, choice); },
+                   [&](const FileKind& file) { return addFile(grid, setting, file); }},
+        setting.kind);
+}
+
+int SettingsDialog::addCaption(QGridLayout& grid, const IniSetting& setting, int columns) {
     const int row = grid.rowCount();
-    grid.addWidget(named(new QLabel(caption, this), base + QLatin1String("Label")), row, 0);
-    auto* box = named(new QSpinBox(this), base + QLatin1String("Box"));
-    box->setRange(setting.minimum, setting.maximum);
-    box->setValue(value);
+    grid.addWidget(named(new QLabel(tr(setting.caption), this), controlName(setting, "Label")), row,
+                   0, 1, columns);
+    return row;
+}
+
+QWidget* SettingsDialog::addNumber(QGridLayout& grid, const IniSetting& setting,
+                                   const WholeNumberKind& number) {
+    const int row = addCaption(grid, setting, 1);
+    auto* box = named(new QSpinBox(this), controlName(setting, "Box"));
+    box->setRange(number.range.minimum, number.range.maximum);
+    box->setValue(number.field.in(m_given));
     box->setAlignment(Qt::AlignRight);
     grid.addWidget(box, row, 1);
-    grid.addWidget(named(new QLabel(rangeText(setting), this), base + QLatin1String("RangeLabel")),
-                   row, 2);
-    m_numbers.append({box, caption, setting});
+    grid.addWidget(
+        named(new QLabel(rangeText(number.range), this), controlName(setting, "RangeLabel")), row,
+        2);
     return box;
 }
 
-QLayout* SettingsDialog::caFileRow(const std::string& caFile) {
-    auto* row = new QGridLayout;
-    row->setHorizontalSpacing(4);
-    row->addWidget(named(new QLabel(tr("Certificates to trust (empty: the system's):"), this),
-                         QStringLiteral("caFileLabel")),
-                   0, 0, 1, 2);
-    m_caFile = named(new QLineEdit(qs(caFile), this), QStringLiteral("caFileEdit"));
-    m_caFile->setPlaceholderText(tr("The system's certificates"));
-    m_caFile->setMinimumWidth(kPathMinWidth);
-    row->addWidget(m_caFile, 1, 0);
-    QPushButton* browse = button(this, "browseCaFileButton", tr("Browse"));
-    browse->setFixedHeight(m_caFile->sizeHint().height());
-    row->addWidget(browse, 1, 1);
-    connect(browse, &QPushButton::clicked, this, &SettingsDialog::browseCaFile);
-    return row;
+QWidget* SettingsDialog::addFlag(QGridLayout& grid, const IniSetting& setting,
+                                 const FlagKind& flag) {
+    auto* box = named(new QCheckBox(tr(setting.caption), this), controlName(setting, "Box"));
+    box->setChecked(flag.field.in(m_given));
+    grid.addWidget(box, grid.rowCount(), 0, 1, 3);
+    return box;
+}
+
+QWidget* SettingsDialog::addChoice(QGridLayout& grid, const IniSetting& setting,
+                                   const ChoiceKind& choice) {
+    const int row = addCaption(grid, setting, 1);
+    auto* box = named(new QComboBox(this), controlName(setting, "Box"));
+    for (const ChoiceOption& option : choice.options) box->addItem(tr(option.caption));
+    box->setCurrentIndex(static_cast<int>(choice.chosen(m_given)));
+    grid.addWidget(box, row, 1, 1, 2, Qt::AlignLeft);
+    return box;
+}
+
+QWidget* SettingsDialog::addFile(QGridLayout& grid, const IniSetting& setting,
+                                 const FileKind& file) {
+    addCaption(grid, setting, 3);
+    auto* box =
+        named(new QLineEdit(qs(file.field.in(m_given)), this), controlName(setting, "Edit"));
+    box->setPlaceholderText(tr(file.emptyMeaning));
+    box->setMinimumWidth(kPathMinWidth);
+    QPushButton* browse = button(this, browseButtonName(setting), tr("Browse"));
+    browse->setFixedHeight(box->sizeHint().height());
+    connect(browse, &QPushButton::clicked, this, [this, box, &file] { browseFile(*box, file); });
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(box);
+    line->addWidget(browse);
+    grid.addLayout(line, grid.rowCount(), 0, 1, 3);
+    return box;
+}
+
+void SettingsDialog::followFlags() {
+    for (const Row& row : m_rows) {
+        if (!row.setting->needsFlag) continue;
+        const IniSetting* flag = findIniSetting(row.setting->section, row.setting->needsFlag);
+        const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                        [&](const Row& other) { return other.setting == flag; });
+        auto* box = found != m_rows.end() ? qobject_cast<QCheckBox*>(found->control) : nullptr;
+        if (!box) continue;
+        row.control->setEnabled(box->isChecked());
+        connect(box, &QCheckBox::toggled, row.control, &QWidget::setEnabled);
+    }
 }
 
 QLayout* SettingsDialog::buttonRow() {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    QPushButton* ok = button(this, "okButton", tr("OK"));
-    QPushButton* cancel = button(this, "cancelButton", tr("Cancel"));
+    QPushButton* ok = button(this, QStringLiteral("okButton"), tr("OK"));
+    QPushButton* cancel = button(this, QStringLiteral("cancelButton"), tr("Cancel"));
     const int width = std::max({kButtonWidth, ok->sizeHint().width(), cancel->sizeHint().width()});
     for (QPushButton* b : {ok, cancel}) {
         b->setFixedWidth(width);
@@ -150,57 +185,68 @@ QLayout* SettingsDialog::buttonRow() {
     return row;
 }
 
-HarvestSettings SettingsDialog::settings() const {
-    HarvestSettings s;
-    s.connections = m_connections->value();
-    s.buildAttempts = m_buildAttempts->value();
-    s.unmarkedPages = static_cast<UnmarkedPages>(m_unmarkedPages->currentData().toInt());
-    s.oldestArticleDays = m_oldestArticleDays->value();
-    s.stallSeconds = m_stallSeconds->value();
-    s.caFile = m_caFile->text().toStdString();
-    s.history = m_history->isChecked();
-    s.historyDays = m_historyDays->value();
+IniSettings SettingsDialog::settings() const {
+    IniSettings s = m_given;
+    for (const Row& row : m_rows) {
+        std::visit(
+            Overloaded{[&](const WholeNumberKind& number) {
+                           number.field.of(s) = qobject_cast<QSpinBox*>(row.control)->value();
+                       },
+                       [&](const FlagKind& flag) {
+                           flag.field.of(s) = qobject_cast<QCheckBox*>(row.control)->isChecked();
+                       },
+                       [&](const ChoiceKind& choice) {
+                           const int index = qobject_cast<QComboBox*>(row.control)->currentIndex();
+                           choice.choose(s, static_cast<std::size_t>(index));
+                       },
+                       [&](const FileKind& file) {
+                           file.field.of(s) =
+                               qobject_cast<QLineEdit*>(row.control)->text().toStdString();
+                       }},
+            row.setting->kind);
+    }
     return s;
 }
 
 void SettingsDialog::accept() {
-    if (!numbersComplete() || !caFileReadable() || !written(settings())) return;
+    if (!numbersComplete() || !filesReadable() || !written(settings())) return;
     QDialog::accept();
 }
 
 bool SettingsDialog::numbersComplete() {
     // A box keeps its last whole value while its text is half typed ("" or
     // below the range); OK must not quietly write that older value.
-    for (const NumberBox& number : std::as_const(m_numbers)) {
-        if (number.box->hasAcceptableInput()) continue;
-        QString caption = number.caption;
+    for (const Row& row : m_rows) {
+        const auto* number = std::get_if<WholeNumberKind>(&row.setting->kind);
+        if (!number || qobject_cast<QSpinBox*>(row.control)->hasAcceptableInput()) continue;
+        QString caption = tr(row.setting->caption);
         caption.chop(1);  // the colon
         m_dialogs.message(
-            this, tr("%1 takes a whole number from %2.").arg(caption, rangeText(number.setting)),
+            this, tr("%1 takes a whole number from %2.").arg(caption, rangeText(number->range)),
             MessageIcon::Exclamation);
-        number.box->setFocus(Qt::OtherFocusReason);
+        row.control->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
 }
 
-bool SettingsDialog::caFileReadable() {
-    // Every fetch would fail on a certificates file that is not there.
-    const QString path = m_caFile->text();
-    const QFileInfo file(path);
-    if (path.isEmpty() || (file.isFile() && file.isReadable())) return true;
-    m_dialogs.message(this,
-                      tr("The certificates file %1 cannot be read. Leave the box empty to trust "
-                         "the system's certificates.")
-                          .arg(path),
-                      MessageIcon::Exclamation);
-    m_caFile->setFocus(Qt::OtherFocusReason);
-    return false;
+bool SettingsDialog::filesReadable() {
+    // Every use of a file that is not there would fail.
+    for (const Row& row : m_rows) {
+        const auto* file = std::get_if<FileKind>(&row.setting->kind);
+        if (!file) continue;
+        const QString path = qobject_cast<QLineEdit*>(row.control)->text();
+        if (usableFile(path.toStdString())) continue;
+        m_dialogs.message(this, tr(file->unreadableMessage).arg(path), MessageIcon::Exclamation);
+        row.control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
-bool SettingsDialog::written(const HarvestSettings& settings) {
+bool SettingsDialog::written(const IniSettings& settings) {
     try {
-        saveHarvestSettings(settings, m_path);
+        saveIniSettings(settings, m_path);
         return true;
     } catch (const Failure& failure) {
         m_dialogs.message(this, qs(failure.description()), MessageIcon::Critical);
@@ -208,15 +254,15 @@ bool SettingsDialog::written(const HarvestSettings& settings) {
     }
 }
 
-void SettingsDialog::browseCaFile() {
+void SettingsDialog::browseFile(QLineEdit& box, const FileKind& file) {
     FileDialogState dialog;
-    dialog.title = tr("Locate Certificates");
-    dialog.filter = QStringLiteral("Certificates|*.pem;*.crt|All Files|*");
-    dialog.fileName = m_caFile->text();
+    dialog.title = tr(file.browseTitle);
+    dialog.filter = QLatin1String(file.browseFilter);
+    dialog.fileName = box.text();
     dialog.options = FileDialogState::Explorer | FileDialogState::FileMustExist |
                      FileDialogState::PathMustExist | FileDialogState::HideReadOnly;
     const QString path = m_dialogs.openFile(this, dialog);
-    if (!path.isEmpty()) m_caFile->setText(path);
+    if (!path.isEmpty()) box.setText(path);
 }
 
 }  // namespace bm

@@ -1,68 +1,65 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <string>
+#include <vector>
 
-#include "settings/harvest_settings.h"
+#include "settings/ini_setting.h"
+#include "settings/ini_settings.h"
 
-class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QLayout;
 class QLineEdit;
-class QSpinBox;
 
 namespace bm {
 
 class DialogServices;
 
-// "Settings": everything of brindlemark.ini. Each number is entered in a box
-// that takes only its allowed values, with the range written beside it. OK
-// writes the file whole and closes; a value that is not complete, a
-// certificates file that cannot be read or a failed write is shown in a
-// message box and the dialog stays open. Cancel changes nothing.
+// "Settings": everything of brindlemark.ini, one control per setting of the
+// table, in its order. Each number is entered in a box that takes only its
+// allowed values, with the range written beside it. OK writes the file whole
+// and closes; a value that is not complete, a file that cannot be read or a
+// failed write is shown in a message box and the dialog stays open. Cancel
+// changes nothing.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
     // path is brindlemark.ini in the data folder.
-    SettingsDialog(const HarvestSettings& settings, DialogServices& dialogs, std::string path,
+    SettingsDialog(const IniSettings& settings, DialogServices& dialogs, std::string path,
                    QWidget* parent = nullptr);
 
     // The settings as the controls hold them.
-    HarvestSettings settings() const;
+    IniSettings settings() const;
 
     void accept() override;
 
 private:
-    struct NumberBox {
-        QSpinBox* box;
-        QString caption;
-        NumberSetting setting;
+    // A setting of the table and the control that edits it.
+    struct Row {
+        const IniSetting* setting;
+        QWidget* control;
     };
 
-    void buildControls(const HarvestSettings& settings);
-    QSpinBox* addNumber(QGridLayout& grid, const char* name, const QString& caption,
-                        const NumberSetting& setting, int value);
-    QLayout* caFileRow(const std::string& caFile);
+    void buildControls();
+    QWidget* addControl(QGridLayout& grid, const IniSetting& setting);
+    // The setting's caption on a new row, over columns; returns the row.
+    int addCaption(QGridLayout& grid, const IniSetting& setting, int columns);
+    QWidget* addNumber(QGridLayout& grid, const IniSetting& setting, const WholeNumberKind& number);
+    QWidget* addFlag(QGridLayout& grid, const IniSetting& setting, const FlagKind& flag);
+    QWidget* addChoice(QGridLayout& grid, const IniSetting& setting, const ChoiceKind& choice);
+    QWidget* addFile(QGridLayout& grid, const IniSetting& setting, const FileKind& file);
+    void followFlags();
     QLayout* buttonRow();
     bool numbersComplete();
-    bool caFileReadable();
-    bool written(const HarvestSettings& settings);
-    void browseCaFile();
+    bool filesReadable();
+    bool written(const IniSettings& settings);
+    void browseFile(QLineEdit& box, const FileKind& file);
 
+    IniSettings m_given;
     DialogServices& m_dialogs;
     std::string m_path;
-    QList<NumberBox> m_numbers;
-    QSpinBox* m_connections = nullptr;
-    QSpinBox* m_buildAttempts = nullptr;
-    QSpinBox* m_stallSeconds = nullptr;
-    QSpinBox* m_oldestArticleDays = nullptr;
-    QComboBox* m_unmarkedPages = nullptr;
-    QCheckBox* m_history = nullptr;
-    QSpinBox* m_historyDays = nullptr;
-    QLineEdit* m_caFile = nullptr;
+    std::vector<Row> m_rows;
 };
 
 }  // namespace bm

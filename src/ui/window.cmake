@@ -2,8 +2,6 @@
 list(APPEND BM_UI_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/about_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about_box.h
-    ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/command_line.h
     ${CMAKE_CURRENT_LIST_DIR}/console_messages.h
     ${CMAKE_CURRENT_LIST_DIR}/control_access.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_access.h

@@ -69,6 +69,20 @@ TEST_F(CatalogueEditorTest, EmptyBoxesGiveOneMessageEachInOrderAndAddNothing) {
     EXPECT_TRUE(m_catalogue.rows.empty());
 }
 
+TEST_F(CatalogueEditorTest, AnIndexUrlThatIsNoHttpAddressIsRefused) {
+    const Notice refused{"The site index URL must be an http or https address.", Icon::Exclamation};
+    for (const char* url : {"ftp://n/", "news.example/", "http://", "file:///etc/passwd",
+                            "javascript:alert(1)", "http://a b/"}) {
+        const auto notices = m_editor.addSite({"North", url, "n/"});
+        ASSERT_EQ(notices.size(), 1u) << url;
+        EXPECT_EQ(notices[0], refused) << url;
+    }
+    EXPECT_TRUE(m_catalogue.rows.empty());
+    for (const char* url : {"http://n/", "HTTPS://n.example:8443/YYYY/MM/DD/index.html?x=1"})
+        EXPECT_TRUE(m_editor.addSite({url, url, "n/"}).empty()) << url;
+    EXPECT_EQ(m_catalogue.rows.size(), 2u);
+}
+
 TEST_F(CatalogueEditorTest, ADuplicateNameIsRefusedAndOneDifferingInCaseAccepted) {
     EXPECT_TRUE(m_editor.addSite(kNorth).empty());
     const auto notices = m_editor.addSite({"North", "http://other/", "o/"});

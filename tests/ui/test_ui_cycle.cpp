@@ -53,7 +53,7 @@ private slots:
 void CycleInWindowTest::saveOptionsDuringACycleStoresTheTemplates() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.holdFetches = true;
     h.click("startButton");
     QCOMPARE(h.text("bookTitleEdit"), std::string("09.03.2024"));
@@ -68,7 +68,7 @@ void CycleInWindowTest::saveOptionsDuringACycleStoresTheTemplates() {
 void CycleInWindowTest::doubleClickOnTheSiteBeingReadDropsExactlyThatSite() {
     Harness h;
     writeTwoSites(h);
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.holdFetches = true;
     h.click("startButton");
     auto* sections = h.control<QListWidget>("sectionsList");
@@ -89,7 +89,7 @@ void CycleInWindowTest::stopWhileAServerStallsIsIdleAtOnce() {
     Harness h;
     h.writeOneSite();
     h.transfer.stall(kArticle);
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.click("startButton");
     QVERIFY(h.runUntil([&] { return h.home.exists("temp.dat"); }));
     h.click("stopButton");
@@ -106,7 +106,7 @@ void CycleInWindowTest::stopWhileAServerStallsIsIdleAtOnce() {
 void CycleInWindowTest::startIsRefusedWhileACycleRuns() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.holdFetches = true;
     h.program->startCycle();
     const CycleRun* first = h.program->cycle();

@@ -117,8 +117,7 @@ void ProgramTest::unattendedRunWithEmptyQueueEndsWithStatusOne() {
 void ProgramTest::secondInstanceEndsAtOnce_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no argument") << QStringList{};
-    QTest::newRow("/auto and a blank") << QStringList{QStringLiteral("/auto ")};
-    QTest::newRow("/auto and an argument") << QStringList{"/auto", "x"};
+    QTest::newRow("--verbose") << QStringList{QStringLiteral("--verbose")};
 }
 
 void ProgramTest::secondInstanceEndsAtOnce() {

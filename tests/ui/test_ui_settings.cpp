@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "program_harness.h"
-#include "settings/harvest_settings.h"
+#include "settings/ini_setting_table.h"
+#include "settings/ini_settings.h"
 #include "ui/settings_dialog.h"
 
 using namespace bm;
@@ -52,11 +53,22 @@ std::string readBytes(const std::string& path) {
 // A program whose transfer hook records what it is handed.
 struct SettingsRig {
     SettingsRig() {
-        h.program = std::make_unique<Program>(
-            ProgramParts{h.transfer, h.dialogs, h.clock, h.builder, nullptr,
-                         [this](const HarvestSettings& s) { handed.push_back(s); }});
+        makeProgram();
         // Not a first run: no greeting among the messages.
         h.home.write("options.dat", optionsDat({}));
+    }
+
+    void makeProgram() {
+        h.program = std::make_unique<Program>(
+            ProgramParts{h.transfer, h.dialogs, h.clock, h.builder, nullptr,
+                         [this](const HarvestSettings& s) { handed.push_back(s); }, &h.log});
+    }
+
+    // The program ends, and starts again on the same data folder.
+    bool restart() {
+        h.program.reset();
+        makeProgram();
+        return h.program->startUp({});
     }
 
     std::string iniPath() const { return h.home.file(kHarvestSettingsFileName); }
@@ -106,6 +118,9 @@ private slots:
     void cancelChangesNothing();
     void numberBoxesTakeOnlyTheirRange_data();
     void numberBoxesTakeOnlyTheirRange();
+    void everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data();
+    void everyNumberAtItsLimitsSurvivesOkAndTheNextStart();
+    void newSettingsReachTheFileTheProgramAndTheCycle();
     void aWriteFailureIsShownAndTheDialogStaysOpen();
     void aCertificatesFileMustBeReadable();
     void settingsIsLockedWhileACycleRuns();
@@ -118,10 +133,10 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
     QString ini = QString::fromLatin1(kIniInput);
     ini.replace("@CA@", QString::fromStdString(rig.h.home.file("ca.pem")));
     rig.h.home.write(kHarvestSettingsFileName, ini.toStdString());
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     QCOMPARE(rig.handed.size(), std::size_t(1));
 
-    HarvestSettings shown;
+    IniSettings shown;
     bool modal = false;
     bool daysFollowTheBox = false;
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
@@ -153,13 +168,13 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
     fromFile.caFile = rig.h.home.file("ca.pem");
     fromFile.history = false;
     fromFile.historyDays = 12;
-    QCOMPARE(shown, fromFile);
+    QCOMPARE(shown.harvest, fromFile);
     QVERIFY(rig.h.dialogs.messages.isEmpty());
 
     const HarvestSettings edited{
         12, 2, UnmarkedPages::Readable, 0, 45, rig.h.home.file("other.pem"), true, 60};
-    const HarvestSettingsLoad load = loadHarvestSettings(rig.iniPath());
-    QCOMPARE(load.settings, edited);
+    const IniSettingsLoad load = loadIniSettings(rig.iniPath());
+    QCOMPARE(load.settings.harvest, edited);
     QVERIFY(load.problems.empty());
     QSettings kept(QString::fromStdString(rig.iniPath()), QSettings::IniFormat);
     QCOMPARE(kept.value("Harvest/Future").toString(), QStringLiteral("kept"));
@@ -173,7 +188,7 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
 void SettingsTest::cancelChangesNothing() {
     SettingsRig rig;
     rig.h.home.write(kHarvestSettingsFileName, "[Harvest]\nConnections=3\nFuture=kept\n");
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     const HarvestSettings before = rig.h.program->harvestSettings();
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         typeInto(child<QSpinBox>(dialog, "connectionsBox"), "20");
@@ -193,6 +208,8 @@ void SettingsTest::numberBoxesTakeOnlyTheirRange_data() {
     QTest::newRow("oldestArticleDays") << "oldestArticleDays" << kOldestArticleDaysSetting;
     QTest::newRow("stallSeconds") << "stallSeconds" << kStallSecondsSetting;
     QTest::newRow("historyDays") << "historyDays" << kHistoryDaysSetting;
+    QTest::newRow("fetchSeconds") << "fetchSeconds" << kFetchSecondsSetting;
+    QTest::newRow("cycleMinutes") << "cycleMinutes" << kCycleMinutesSetting;
 }
 
 void SettingsTest::numberBoxesTakeOnlyTheirRange() {
@@ -200,7 +217,7 @@ void SettingsTest::numberBoxesTakeOnlyTheirRange() {
     QFETCH(NumberSetting, setting);
     TestHome home;
     FakeDialogs dialogs;
-    SettingsDialog dialog(HarvestSettings{}, dialogs, home.file(kHarvestSettingsFileName));
+    SettingsDialog dialog(IniSettings{}, dialogs, home.file(kHarvestSettingsFileName));
     dialog.show();
     const QByteArray base = name.toLatin1();
     auto* box = child<QSpinBox>(dialog, (base + "Box").constData());
@@ -239,10 +256,101 @@ void SettingsTest::numberBoxesTakeOnlyTheirRange() {
     QVERIFY(home.exists(kHarvestSettingsFileName));
 }
 
+void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    int numbers = 0;
+    for (const IniSetting& setting : iniSettingTable()) {
+        const auto* number = std::get_if<WholeNumberKind>(&setting.kind);
+        if (!number) continue;
+        ++numbers;
+        for (const int value : {number->range.minimum, number->range.maximum}) {
+            QTest::addRow("%s=%d", qualifiedName(setting).c_str(), value)
+                << setting.section << setting.key << value;
+        }
+    }
+    QCOMPARE(numbers, 7);
+}
+
+void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    const IniSetting* setting = findIniSetting(section.toStdString(), key.toStdString());
+    QVERIFY(setting);
+    const IniField<int> field = std::get<WholeNumberKind>(setting->kind).field;
+    SettingsRig rig;
+    const auto inProgram = [&] {
+        const Program& program = *rig.h.program;
+        return field.in(IniSettings{program.harvestSettings(), program.bookSettings()});
+    };
+    QVERIFY(rig.h.program->startUp({}));
+    QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
+        const QByteArray box = QByteArray(setting->controlName) + "Box";
+        typeInto(child<QSpinBox>(dialog, box.constData()), QString::number(value));
+        child<QPushButton>(dialog, "okButton")->click();
+    }));
+    // The dialog took the value, wrote it, and the program holds it.
+    QVERIFY2(rig.h.dialogs.messages.isEmpty(), qPrintable(rig.h.dialogs.messages.value(0).text));
+    QCOMPARE(inProgram(), value);
+
+    const IniSettingsLoad load = loadIniSettings(rig.iniPath());
+    QVERIFY2(load.problems.empty(), load.problems.empty() ? "" : load.problems[0].c_str());
+    QCOMPARE(field.in(load.settings), value);
+
+    QVERIFY(rig.restart());
+    QCOMPARE(inProgram(), value);
+    QCOMPARE(rig.h.log.str(), std::string());  // no problem named
+    QVERIFY(rig.h.window().status().find(kHarvestSettingsFileName) == std::string::npos);
+}
+
+void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
+    SettingsRig rig;
+    rig.h.writeOneSite();
+    rig.h.home.write(kHarvestSettingsFileName,
+                     "[Harvest]\nFetchSeconds=200\nCycleMinutes=20\n[Book]\nOverwrite=true\n");
+    QVERIFY(rig.h.program->startUp({}));
+    QVERIFY(rig.h.program->bookSettings().overwrite);
+    QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
+        QCOMPARE(child<QLabel>(dialog, "fetchSecondsLabel")->text(),
+                 QStringLiteral("The most one fetch may take (seconds):"));
+        QCOMPARE(child<QLabel>(dialog, "cycleMinutesLabel")->text(),
+                 QStringLiteral("The most a whole cycle may take (minutes):"));
+        QCOMPARE(child<QSpinBox>(dialog, "fetchSecondsBox")->value(), 200);
+        QCOMPARE(child<QSpinBox>(dialog, "cycleMinutesBox")->value(), 20);
+        auto* overwrite = child<QCheckBox>(dialog, "overwriteBox");
+        QCOMPARE(overwrite->text(), QStringLiteral("Replace a book of the same name"));
+        QVERIFY(overwrite->isChecked());
+        overwrite->click();
+        typeInto(child<QSpinBox>(dialog, "fetchSecondsBox"), "90");
+        typeInto(child<QSpinBox>(dialog, "cycleMinutesBox"), "15");
+        child<QPushButton>(dialog, "okButton")->click();
+    }));
+    QVERIFY(rig.h.dialogs.messages.isEmpty());
+    QSettings file(QString::fromStdString(rig.iniPath()), QSettings::IniFormat);
+    QCOMPARE(file.value("Book/Overwrite").toString(), QStringLiteral("false"));
+    QCOMPARE(file.value("Harvest/FetchSeconds").toString(), QStringLiteral("90"));
+    QCOMPARE(file.value("Harvest/CycleMinutes").toString(), QStringLiteral("15"));
+    QVERIFY(!rig.h.program->bookSettings().overwrite);
+    QCOMPARE(rig.handed.back().fetchSeconds, 90);
+
+    // A cycle takes them at Start.
+    rig.h.holdFetches = true;
+    rig.h.program->startCycle();
+    QVERIFY(rig.h.program->cycle());
+    const CycleInputs& inputs = rig.h.program->cycle()->inputs();
+    QVERIFY(!inputs.book.overwrite);
+    QCOMPARE(inputs.harvest.fetchSeconds, 90);
+    QCOMPARE(inputs.harvest.cycleMinutes, 15);
+    rig.h.holdFetches = false;
+    QVERIFY(rig.h.finishCycle());
+}
+
 void SettingsTest::aWriteFailureIsShownAndTheDialogStaysOpen() {
     SettingsRig rig;
     QVERIFY(QDir().mkdir(QString::fromStdString(rig.iniPath())));  // a folder cannot be written
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     const HarvestSettings before = rig.h.program->harvestSettings();
     bool openAfterFailure = false;
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
@@ -264,7 +372,7 @@ void SettingsTest::aCertificatesFileMustBeReadable() {
     TestHome home;
     home.write("ca.pem", "certificates");
     FakeDialogs dialogs;
-    SettingsDialog dialog(HarvestSettings{}, dialogs, home.file(kHarvestSettingsFileName));
+    SettingsDialog dialog(IniSettings{}, dialogs, home.file(kHarvestSettingsFileName));
     dialog.show();
     auto* box = child<QLineEdit>(dialog, "caFileEdit");
     QVERIFY(box->text().isEmpty());  // the system's certificates
@@ -287,14 +395,14 @@ void SettingsTest::aCertificatesFileMustBeReadable() {
     QCOMPARE(dialogs.asked[1].fileName, QString::fromStdString(home.file("ca.pem")));
     child<QPushButton>(dialog, "okButton")->click();
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(loadHarvestSettings(home.file(kHarvestSettingsFileName)).settings.caFile,
+    QCOMPARE(loadIniSettings(home.file(kHarvestSettingsFileName)).settings.harvest.caFile,
              home.file("ca.pem"));
 }
 
 void SettingsTest::settingsIsLockedWhileACycleRuns() {
     SettingsRig rig;
     rig.h.writeOneSite();
-    QVERIFY(rig.h.program->startUp(QString()));
+    QVERIFY(rig.h.program->startUp({}));
     auto* settings = rig.h.control<QPushButton>("settingsButton");
     QCOMPARE(settings->text(), QStringLiteral("Settings..."));
     QVERIFY(settings->isEnabled());

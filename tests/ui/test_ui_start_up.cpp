@@ -66,7 +66,7 @@ private slots:
 
 void StartUpTest::firstRunGreetsAndKeepsDefaults() {
     Harness h;
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(h.dialogs.messages[0].text, kGreeting);
     QVERIFY(!h.dialogs.messages[0].text.contains(QLatin1Char('\n')));
@@ -88,7 +88,7 @@ void StartUpTest::storedOptionsAreRestoredWithoutGreeting() {
     stored.outputFolder = "/home/u/";
     stored.outputName = "ZARN.pkg";
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QVERIFY(h.dialogs.messages.empty());
     const Options o = h.window().options();
     QCOMPARE(o.bookTitle, std::string("Morning DD.MM"));
@@ -112,7 +112,7 @@ void StartUpTest::storedTickedProxyIsInEffect() {
     stored.useProxy = 1;
     stored.proxyServer = "127.0.0.1:3128";
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QVERIFY(h.control("proxyEdit")->isEnabled());
     QCOMPARE(h.transfer.proxyName(), std::string("127.0.0.1:3128"));
     QCOMPARE(h.transfer.accessMode(), 2);
@@ -125,7 +125,7 @@ void StartUpTest::unreadableOptionLinesAreReportedAndStartUpGoesOn() {
     h.home.write(
         "options.dat",
         "Title\r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n yes \r\n\r\n/o.pkg\r\n/p\r\n/\r\no.pkg\r\n");
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QVERIFY(h.dialogs.messages.empty());
     QVERIFY(h.window().status().rfind("An error occurred: ", 0) == 0);
     QCOMPARE(h.text("bookTitleEdit"), std::string("Title"));
@@ -169,7 +169,7 @@ void StartUpTest::queueIsCopiedIntoToParse() {
                  "North\r\nhttp://n/\r\nhttp://n/a\r\nEast\r\nhttp://e/\r\nhttp://e/a\r\n"
                  "West\r\nhttp://w/\r\nhttp://w/a\r\n");
     h.home.write("user.txt", "West\r\nNorth\r\n");
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     ParseList& sections = h.window().toParse();
     QCOMPARE(sections.count(), 2);
     QCOMPARE(sections.entry(0), (QueueEntry{"West", 2}));
@@ -181,7 +181,7 @@ void StartUpTest::queueIsCopiedIntoToParse() {
 void StartUpTest::windowIsShownInItsNormalState() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QVERIFY(h.window().isVisible());
     QVERIFY(!h.window().isMinimized());
     QCOMPARE(h.window().windowTitle(), QStringLiteral("Brindlemark 1.2"));
@@ -190,7 +190,7 @@ void StartUpTest::windowIsShownInItsNormalState() {
 void StartUpTest::controlStatesBetweenCyclesAndDuringOne() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     const ControlStates idle = controlStates(h);
     for (const auto& [name, enabled] : idle.enabled) {
         const bool expected = name != "proxyEdit";  // Proxy: unticked
@@ -237,7 +237,7 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
     stored.paperbackPath = h.home.file("paperback");
     h.home.writeProgram("paperback");
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp(QStringLiteral("/AUTO")));
+    QVERIFY(h.program->startUp({.unattended = true}));
     // The empty queue fails the last check; no message, since the run
     // clears "Show error dialogs".
     QVERIFY(h.dialogs.messages.empty());
@@ -260,7 +260,7 @@ void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
     h.writeOneSite();
     QString captionDuringCycle;
     h.transfer.onStart = [&](const std::string&) { captionDuringCycle = h.window().windowTitle(); };
-    QVERIFY(h.program->startUp(QStringLiteral("/auto")));
+    QVERIFY(h.program->startUp({.unattended = true}));
     QVERIFY(h.runUntil([&] { return h.program->ended(); }));
     QCOMPARE(captionDuringCycle, QStringLiteral("ZARN 1.2"));
     QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
@@ -270,7 +270,7 @@ void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
 
 void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
     Harness h;
-    QVERIFY(h.program->startUp(QStringLiteral("/auto")));
+    QVERIFY(h.program->startUp({.unattended = true}));
     // Nobody is there to close a box: none is shown.
     QVERIFY(h.dialogs.messages.isEmpty());
     QCOMPARE(h.log.str(),
@@ -287,7 +287,7 @@ void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
 void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     const std::string package = h.home.file("NEWS.pkg");
     h.dialogs.answers = {QString::fromStdString(package),
                          QStringLiteral("/opt/paperback/paperback.exe")};
@@ -307,7 +307,7 @@ void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
     QFile::copy(QString::fromStdString(h.home.file("options.dat")),
                 QString::fromStdString(again.home.file("options.dat")));
     // The first program still holds its own folder; the second has another.
-    QVERIFY(again.program->startUp(QString()));
+    QVERIFY(again.program->startUp({}));
     QCOMPARE(again.text("bookTitleEdit"), std::string("Evening DD.MM"));
     QCOMPARE(again.text("outputFileEdit"), package);
     QCOMPARE(again.window().options().outputName, std::string("NEWS.pkg"));
@@ -317,7 +317,7 @@ void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
 void StartUpTest::closeAfterCycleEndsTheProgram() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.setTicked("closeAfterCycleBox", true);
     h.program->startCycle();
     QVERIFY(h.runUntil([&] { return h.program->ended(); }));
@@ -325,7 +325,7 @@ void StartUpTest::closeAfterCycleEndsTheProgram() {
 
     Harness failing;
     failing.home.write("options.dat", optionsDat({}));
-    QVERIFY(failing.program->startUp(QString()));
+    QVERIFY(failing.program->startUp({}));
     failing.setTicked("closeAfterCycleBox", true);
     failing.program->startCycle();
     QCOMPARE(failing.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
@@ -335,7 +335,7 @@ void StartUpTest::closeAfterCycleEndsTheProgram() {
     Harness unbuilt;
     unbuilt.writeOneSite();
     unbuilt.builder.outcome = BuildOutcome::Unbuilt;
-    QVERIFY(unbuilt.program->startUp(QStringLiteral("/auto")));
+    QVERIFY(unbuilt.program->startUp({.unattended = true}));
     QVERIFY(unbuilt.runUntil([&] { return unbuilt.program->ended(); }));
     QCOMPARE(unbuilt.program->lastCycleResult(), std::optional(CycleResult::Unbuilt));
     QCOMPARE(unbuilt.program->exitStatus(), 1);
@@ -344,7 +344,7 @@ void StartUpTest::closeAfterCycleEndsTheProgram() {
 void StartUpTest::pickMyNewsShowsTheCatalogueModally() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     bool shownModally = false;
     QTimer::singleShot(0, h.program.get(), [&] {
         FrmAvailable* dialog = h.program->catalogueDialog();
@@ -360,7 +360,7 @@ void StartUpTest::pickMyNewsShowsTheCatalogueModally() {
 void StartUpTest::closingWhileIdleEndsTheEventLoop() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     QTimer::singleShot(0, &h.window(), [&] { h.window().close(); });
     // Bounded: a loop that the close fails to end is ended by the guard.
     QTimer guard;
@@ -374,7 +374,7 @@ void StartUpTest::closingWhileIdleEndsTheEventLoop() {
 void StartUpTest::closingDuringACycleTakesTheStopPathAndEnds() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.transfer.stall(kArticle);
     h.program->startCycle();
     QVERIFY(h.runUntil([&] { return h.home.exists("temp.dat"); }));
@@ -390,13 +390,13 @@ void StartUpTest::closingDuringACycleTakesTheStopPathAndEnds() {
 void StartUpTest::secondProgramOnTheSameFolderEndsAtOnce() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     FakeTransfer transfer;
     FakeDialogs dialogs;
     FixedDateClock clock;
     FakeBuildPhase builder(clock);
     Program second({transfer, dialogs, clock, builder, nullptr, {}});
-    QVERIFY(!second.startUp(QString()));
+    QVERIFY(!second.startUp({}));
     QVERIFY(second.ended());
     QVERIFY(second.window() == nullptr);
     QVERIFY(dialogs.messages.empty());

@@ -52,7 +52,7 @@ private:
 struct CheckRig {
     explicit CheckRig(const StoredOptions& stored) {
         home.write("options.dat", optionsDat(stored));
-        started = program.startUp(QString());
+        started = program.startUp({});
     }
     FrmMain& window() { return *program.window(); }
 

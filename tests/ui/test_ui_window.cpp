@@ -18,7 +18,6 @@
 #include "support/fake_transfer.h"
 #include "text/failure.h"
 #include "ui/about_box.h"
-#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/program_version.h"
 
@@ -64,9 +63,6 @@ private slots:
     void errorReportsShowABoxOnlyWithErrorDialogs();
     void optionsRoundTripThroughTheControls();
     void savedOptionsDuringACycleAreTheTemplates();
-    void argumentText_data();
-    void argumentText();
-    void commandLineAnswers();
     void aboutBoxShowsCaptionAndNotices();
     void aboutButtonOpensTheAboutBoxModally();
 };
@@ -559,40 +555,6 @@ void WindowTest::savedOptionsDuringACycleAreTheTemplates() {
     QCOMPARE(window.options().outputFile, std::string("/books/newsMMDD.pkg"));
     window.cycleFinished(CycleResult::Built);
     QCOMPARE(window.options().bookTitle, std::string("DD.MM.YYYY"));
-}
-
-void WindowTest::argumentText_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("unattended");
-    QTest::newRow("none") << QStringList{"brindlemark"} << false;
-    QTest::newRow("/auto") << QStringList{"brindlemark", "/auto"} << true;
-    QTest::newRow("/AUTO") << QStringList{"brindlemark", "/AUTO"} << true;
-    QTest::newRow("/Auto") << QStringList{"brindlemark", "/Auto"} << true;
-    QTest::newRow("trailing blank") << QStringList{"brindlemark", "/auto "} << false;
-    QTest::newRow("further argument") << QStringList{"brindlemark", "/auto", "x"} << false;
-    QTest::newRow("empty second") << QStringList{"brindlemark", "/auto", ""} << false;
-    QTest::newRow("-auto") << QStringList{"brindlemark", "-auto"} << false;
-}
-
-void WindowTest::argumentText() {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, unattended);
-    QCOMPARE(isAutoRun(bm::argumentText(arguments)), unattended);
-}
-
-void WindowTest::commandLineAnswers() {
-    const char* version[] = {"brindlemark", "--version"};
-    const auto v = commandLineAnswer(2, version);
-    QVERIFY(v.has_value());
-    QCOMPARE(*v, std::string("Brindlemark 1.2 (ZARN)\n"));
-    const char* help[] = {"brindlemark", "--help"};
-    const auto h = commandLineAnswer(2, help);
-    QVERIFY(h.has_value());
-    QVERIFY(h->find("/auto") != std::string::npos);
-    const char* plain[] = {"brindlemark"};
-    QVERIFY(!commandLineAnswer(1, plain).has_value());
-    const char* unattended[] = {"brindlemark", "/auto"};
-    QVERIFY(!commandLineAnswer(2, unattended).has_value());
 }
 
 void WindowTest::aboutBoxShowsCaptionAndNotices() {

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     FixedDateClock clock;
     FakeBuildPhase builder(clock);
     Program program({transfer, dialogs, clock, builder, nullptr, {}});
-    if (!program.startUp(QString())) return 1;
+    if (!program.startUp({})) return 1;
 
     bool saved = save(*program.window(), folder + "/main_window.png");
     FrmAvailable& dialog = *program.catalogueDialog();

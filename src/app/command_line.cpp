@@ -1,0 +1,350 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+#include <algorithm>
+
+#include "settings/data_folder.h"
+#include "settings/ini_setting_table.h"
+#include "ui/program_version.h"
+
+namespace bm {
+
+namespace {
+
+// A command and the option that asks for it.
+struct CommandSpec {
+    Command command;
+    // The option's names without dashes; none for the window.
+    std::vector<const char*> names;
+    // The command's own arguments, as the usage names them.
+    std::vector<const char*> operands;
+    // The last operand may come again.
+    bool operandRepeats;
+    const char* description;
+};
+
+// An option that goes with commands; one row each.
+struct OptionSpec {
+    const char* name;
+    // What its value is, as the usage names it; nullptr for a flag.
+    const char* valueName;
+    const char* description;
+    std::vector<Command> commands;
+};
+
+const std::vector<CommandSpec>& commandTable() {
+    static const std::vector<CommandSpec> table = {
+        {Command::Window, {}, {}, false, "open the window"},
+        {Command::Unattended,
+         {"auto"},
+         {},
+         false,
+         "run one cycle unattended, minimized, and end (also /auto)"},
+        {Command::Links,
+         {"links"},
+         {"FILE|URL"},
+         false,
+         "print the addresses a cycle would take from an index page or feed"},
+        {Command::Article,
+         {"article"},
+         {"FILE|URL"},
+         false,
+         "print the title, an empty line, and the text the book would get from an article "
+         "page"},
+        {Command::Set,
+         {"set"},
+         {"SECTION/KEY=VALUE"},
+         true,
+         "set settings of brindlemark.ini, checked as the Settings dialog checks them (listed "
+         "below)"},
+        {Command::AddSite,
+         {"add-site"},
+         {"NAME", "INDEX-URL", "MASK"},
+         false,
+         "add a site to the catalogue (news.txt)"},
+        {Command::RemoveSite,
+         {"remove-site"},
+         {"NAME"},
+         false,
+         "remove a site that is not queued from the catalogue"},
+        {Command::Queue, {"queue"}, {"NAME"}, false, "queue a site of the catalogue (user.txt)"},
+        {Command::Unqueue, {"unqueue"}, {"NAME"}, false, "take a site out of the queue"},
+        {Command::ListSites,
+         {"list-sites"},
+         {},
+         false,
+         "print the catalogue in its order, one site a line: name, index address and mask, "
+         "separated by tabs, and \"queued\" after a queued site"},
+        {Command::Help, {"help", "h"}, {}, false, "show this text and end"},
+        {Command::Version, {"version"}, {}, false, "show the version and end"},
+    };
+    return table;
+}
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"verbose",
+         nullptr,
+         "log every fetch's transfer states too",
+         {Command::Window, Command::Unattended}},
+        {"base",
+         "URL",
+         "the page's own address, to resolve its links (an address given as the source is its "
+         "own)",
+         {Command::Links, Command::Article}},
+        {"mask",
+         "MASK",
+         "keep only the addresses that begin so (date tokens filled in)",
+         {Command::Links}},
+    };
+    return table;
+}
+
+QString latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+std::string dashed(const char* name) {
+    return std::string("--") + name;
+}
+
+bool goesWith(const OptionSpec& option, Command command) {
+    return std::find(option.commands.begin(), option.commands.end(), command) !=
+           option.commands.end();
+}
+
+std::string commandName(const CommandSpec& spec) {
+    return spec.names.empty() ? "the window" : dashed(spec.names.front());
+}
+
+// "--links or --article", "the window or --auto".
+std::string commandNames(const std::vector<Command>& commands) {
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) names += i + 1 == commands.size() ? " or " : ", ";
+        for (const CommandSpec& spec : commandTable())
+            if (spec.command == commands[i]) names += commandName(spec);
+    }
+    return names;
+}
+
+bool given(const QCommandLineParser& parser, const CommandSpec& spec) {
+    return !spec.names.empty() && parser.isSet(latin(spec.names.front()));
+}
+
+bool answersAtOnce(const CommandSpec& spec) {
+    return spec.command == Command::Help || spec.command == Command::Version;
+}
+
+void addOptions(QCommandLineParser& parser) {
+    for (const CommandSpec& spec : commandTable()) {
+        QStringList names;
+        for (const char* name : spec.names) names << latin(name);
+        if (!names.isEmpty()) parser.addOption(QCommandLineOption(names));
+    }
+    for (const OptionSpec& option : optionTable()) {
+        parser.addOption(option.valueName ? QCommandLineOption(latin(option.name), QString(),
+                                                               latin(option.valueName))
+                                          : QCommandLineOption(latin(option.name)));
+    }
+}
+
+// The one command the parser found (the window when none); nullptr, with
+// error set, when two were given. --help and --version answer whatever else
+// was asked.
+const CommandSpec* givenCommand(const QCommandLineParser& parser, std::string& error) {
+    for (const CommandSpec& spec : commandTable())
+        if (answersAtOnce(spec) && given(parser, spec)) return &spec;
+    const CommandSpec* found = &commandTable().front();
+    for (const CommandSpec& spec : commandTable()) {
+        if (!given(parser, spec)) continue;
+        if (found->command != Command::Window) {
+            error = commandName(*found) + " and " + commandName(spec) + " do not go together.";
+            return nullptr;
+        }
+        found = &spec;
+    }
+    return found;
+}
+
+// Checks the operands' number; error names what is missing or left over.
+bool takeOperands(const CommandSpec& spec, const QStringList& operands, CommandLine& line,
+                  std::string& error) {
+    const auto wanted = static_cast<qsizetype>(spec.operands.size());
+    if (operands.size() < wanted) {
+        error = commandName(spec) + " needs " + spec.operands[operands.size()] + ".";
+        return false;
+    }
+    if (operands.size() > wanted && !spec.operandRepeats) {
+        error = "unexpected argument: " + operands[wanted].toStdString();
+        return false;
+    }
+    for (const QString& operand : operands) line.operands.push_back(operand.toStdString());
+    return true;
+}
+
+bool takeOptions(const QCommandLineParser& parser, CommandLine& line, std::string& error) {
+    for (const OptionSpec& option : optionTable()) {
+        if (!parser.isSet(latin(option.name))) continue;
+        if (!goesWith(option, line.command)) {
+            error = dashed(option.name) + " goes only with " + commandNames(option.commands) + ".";
+            return false;
+        }
+        line.options[option.name] =
+            option.valueName ? parser.value(latin(option.name)).toStdString() : std::string();
+    }
+    return true;
+}
+
+// Every argument that is "/auto" in any letter case, as "--auto".
+QStringList withAutoOption(QStringList arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i].compare(QLatin1String("/auto"), Qt::CaseInsensitive) == 0)
+            arguments[i] = QStringLiteral("--auto");
+    return arguments;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+// "--links FILE|URL", "--set SECTION/KEY=VALUE...", "(none)" for the window.
+std::string commandWithOperands(const CommandSpec& spec) {
+    std::vector<std::string> words{spec.names.empty() ? "(none)" : dashed(spec.names.front())};
+    for (const char* operand : spec.operands) words.emplace_back(operand);
+    if (spec.operandRepeats) words.back() += "...";
+    return joined(words);
+}
+
+// "--base URL", "--verbose".
+std::string optionWithValue(const OptionSpec& option) {
+    return option.valueName ? joined({dashed(option.name), option.valueName}) : dashed(option.name);
+}
+
+// "[--base URL]".
+std::string bracketed(const std::string& option) {
+    std::string text = "[";
+    text += option;
+    text += ']';
+    return text;
+}
+
+std::string usageLine(const CommandSpec& spec) {
+    std::vector<std::string> words{"  brindlemark"};
+    if (!spec.names.empty()) words.push_back(commandWithOperands(spec));
+    for (const OptionSpec& option : optionTable())
+        if (goesWith(option, spec.command)) words.push_back(bracketed(optionWithValue(option)));
+    return joined(words) + "\n";
+}
+
+// "  name" and description, the description wrapped in its own column.
+std::string described(const std::string& name, const std::string& description) {
+    constexpr std::size_t kColumn = 24;
+    constexpr std::size_t kWidth = 79;
+    std::string text = "  " + name;
+    std::size_t lineStart = 0;
+    if (text.size() + 1 >= kColumn) {
+        text += "\n";
+        lineStart = text.size();
+    }
+    text.resize(lineStart + kColumn, ' ');
+    std::size_t at = 0;
+    while (at < description.size()) {
+        const std::size_t room = kWidth - kColumn;
+        std::size_t end = std::min(description.size(), at + room);
+        if (end < description.size()) {
+            const std::size_t blank = description.rfind(' ', end);
+            if (blank != std::string::npos && blank > at) end = blank;
+        }
+        text += description.substr(at, end - at) + "\n";
+        at = description.find_first_not_of(' ', end);
+        if (at != std::string::npos) text += std::string(kColumn, ' ');
+    }
+    return text;
+}
+
+std::string shownDefault(const IniSetting& setting) {
+    const std::string value = defaultValueText(setting);
+    return value.empty() ? "nothing" : value;
+}
+
+std::string settingsHelp() {
+    std::string text = "Settings for --set (the default in brackets):\n";
+    for (const IniSetting& setting : iniSettingTable()) {
+        text += described(qualifiedName(setting),
+                          allowedValues(setting) + " [" + shownDefault(setting) + "]");
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string CommandLine::value(const std::string& option) const {
+    const auto found = options.find(option);
+    return found == options.end() ? std::string() : found->second;
+}
+
+CommandLineParse parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addOptions(parser);
+    CommandLineParse parse;
+    if (!parser.parse(withAutoOption(arguments))) {
+        parse.error = parser.errorText().toStdString();
+        return parse;
+    }
+    const CommandSpec* spec = givenCommand(parser, parse.error);
+    if (!spec) return parse;
+    CommandLine line;
+    line.command = spec->command;
+    if (line.command == Command::Help || line.command == Command::Version) return {line, {}};
+    if (!takeOperands(*spec, parser.positionalArguments(), line, parse.error) ||
+        !takeOptions(parser, line, parse.error))
+        return parse;
+    return {line, {}};
+}
+
+std::string versionLine() {
+    return std::string(kApplicationTitle) + " " + versionText(programVersion()) + " (" +
+           kShortName + ")\n";
+}
+
+std::string usageText() {
+    std::string text = "Usage:\n";
+    for (const CommandSpec& spec : commandTable()) text += usageLine(spec);
+    return text;
+}
+
+std::string helpText() {
+    std::string text = versionLine() +
+                       "Turns the day's news from chosen web sites into one e-book.\n\n" +
+                       usageText() + "\nCommands:\n";
+    for (const CommandSpec& spec : commandTable())
+        text += described(commandWithOperands(spec), spec.description);
+    text += "\nOptions:\n";
+    for (const OptionSpec& option : optionTable()) {
+        text += described(optionWithValue(option), std::string(option.description) + "; with " +
+                                                       commandNames(option.commands));
+    }
+    return text +
+           "Every option may also be written with one dash. A NAME is a site's name,\n"
+           "letter case counting.\n\n" +
+           settingsHelp() +
+           "\nExit status:\n"
+           "  0  a book was built, or the command did what it was asked\n"
+           "  1  no book was built, or the command failed; the reason is printed\n"
+           "  2  a usage error or a bad setting; nothing was changed\n"
+           "\n"
+           "The settings, the site catalogue and the queue live in the data folder:\n"
+           "$BRINDLEMARK_HOME when set, else the folder of the program when it holds\n"
+           "options.dat or brindlemark.portable, else ~/.local/share/brindlemark.\n"
+           "Data folder in use: " +
+           dataFolder() + "\n";
+}
+
+}  // namespace bm

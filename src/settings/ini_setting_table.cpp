@@ -1,0 +1,104 @@
+#include "settings/ini_setting_table.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <array>
+#include <type_traits>
+#include <utility>
+
+namespace bm {
+
+namespace {
+
+constexpr const char* kHarvest = "Harvest";
+constexpr const char* kBook = "Book";
+
+// The field Member of the section Section of IniSettings.
+template <auto Section, auto Member>
+constexpr auto field() {
+    using Value = std::remove_cvref_t<decltype(std::declval<IniSettings&>().*Section.*Member)>;
+    return IniField<Value>{[](IniSettings& s) -> Value& { return s.*Section.*Member; },
+                           [](const IniSettings& s) -> const Value& { return s.*Section.*Member; }};
+}
+
+// The enum field Member of Section, whose values are Values in the order of
+// the options the setting offers.
+template <auto Section, auto Member, auto... Values>
+ChoiceKind choice(std::vector<ChoiceOption> options) {
+    static constexpr std::array values{Values...};
+    return {std::move(options),
+            [](const IniSettings& s) {
+                std::size_t at = 0;
+                while (at + 1 < values.size() && values[at] != s.*Section.*Member) ++at;
+                return at;
+            },
+            [](IniSettings& s, std::size_t at) { s.*Section.*Member = values.at(at); }};
+}
+
+IniSetting number(const char* section, const NumberSetting& range, IniField<int> where,
+                  const char* controlName, const char* caption, const char* needsFlag = nullptr) {
+    return {section, range.key, caption, controlName, WholeNumberKind{range, where}, needsFlag};
+}
+
+// The fields of one section.
+template <auto Member>
+constexpr auto harvestField() {
+    return field<&IniSettings::harvest, Member>();
+}
+template <auto Member>
+constexpr auto bookField() {
+    return field<&IniSettings::book, Member>();
+}
+
+std::vector<IniSetting> makeTable() {
+    return {
+        number(kHarvest, kConnectionsSetting, harvestField<&HarvestSettings::connections>(),
+               "connections", "Connections at once:"),
+        number(kHarvest, kStallSecondsSetting, harvestField<&HarvestSettings::stallSeconds>(),
+               "stallSeconds", "A stalled fetch fails after (seconds):"),
+        number(kHarvest, kFetchSecondsSetting, harvestField<&HarvestSettings::fetchSeconds>(),
+               "fetchSeconds", "The most one fetch may take (seconds):"),
+        number(kHarvest, kCycleMinutesSetting, harvestField<&HarvestSettings::cycleMinutes>(),
+               "cycleMinutes", "The most a whole cycle may take (minutes):"),
+        number(kHarvest, kOldestArticleDaysSetting,
+               harvestField<&HarvestSettings::oldestArticleDays>(), "oldestArticleDays",
+               "Oldest feed article (days):"),
+        {kHarvest, "UnmarkedPages", "A page without text markers gives:", "unmarkedPages",
+         choice<&IniSettings::harvest, &HarvestSettings::unmarkedPages, UnmarkedPages::Readable,
+                UnmarkedPages::TitleOnly>(
+             {{"Readable", "Its readable text"}, {"TitleOnly", "Its title only"}})},
+        {kHarvest, "History", "Leave out articles an earlier book delivered", "history",
+         FlagKind{harvestField<&HarvestSettings::history>()}},
+        number(kHarvest, kHistoryDaysSetting, harvestField<&HarvestSettings::historyDays>(),
+               "historyDays", "Remember delivered articles (days):", "History"),
+        number(kHarvest, kBuildAttemptsSetting, harvestField<&HarvestSettings::buildAttempts>(),
+               "buildAttempts", "Converter attempts (unattended):"),
+        {kHarvest, "CaFile", "Certificates to trust (empty: the system's):", "caFile",
+         FileKind{harvestField<&HarvestSettings::caFile>(), "The system's certificates",
+                  "Locate Certificates", "Certificates|*.pem;*.crt|All Files|*",
+                  "The certificates file %1 cannot be read. Leave the box empty to trust the "
+                  "system's certificates."}},
+        {kBook, "Overwrite", "Replace a book of the same name", "overwrite",
+         FlagKind{bookField<&BookSettings::overwrite>()}},
+    };
+}
+
+bool sameName(std::string_view name, const char* wanted) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+               .compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+const std::vector<IniSetting>& iniSettingTable() {
+    static const std::vector<IniSetting> table = makeTable();
+    return table;
+}
+
+const IniSetting* findIniSetting(std::string_view section, std::string_view key) {
+    for (const IniSetting& setting : iniSettingTable())
+        if (sameName(section, setting.section) && sameName(key, setting.key)) return &setting;
+    return nullptr;
+}
+
+}  // namespace bm
