@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "article/article_text.h"
+#include "article/article.h"
 #include "html/html_document.h"
 #include "text/charset.h"
 
@@ -51,8 +51,8 @@ void articleTextOverCorpus(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& page : pages()) {
             bm::HtmlDocument document(page);
-            auto text = bm::articleText(document);
-            benchmark::DoNotOptimize(text);
+            auto article = bm::extractArticle(document, "https://corpus.example/page/");
+            benchmark::DoNotOptimize(article);
         }
     }
     state.SetBytesProcessed(state.iterations() * corpusBytes());

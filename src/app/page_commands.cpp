@@ -26,6 +26,7 @@ struct PageCommand {
     std::string source;
     std::string base;
     std::string mask;
+    std::string format = "text";  // --article: "text" or "json"
 };
 
 // What the command reads: the page's bytes and what the cycle would know
@@ -38,7 +39,7 @@ struct Page {
 
 std::optional<PageCommand> parse(int argc, const char* const* argv, std::string& error) {
     if (argc < 2) return std::nullopt;
-    PageCommand command{argv[1], {}, {}, {}};
+    PageCommand command{argv[1], {}, {}, {}, "text"};
     if (command.verb != "--links" && command.verb != "--article") return std::nullopt;
     std::vector<std::string> rest(argv + 2, argv + argc);
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -48,6 +49,12 @@ std::optional<PageCommand> parse(int argc, const char* const* argv, std::string&
             command.base = rest[++i];
         } else if (word == "--mask" && hasValue && command.verb == "--links") {
             command.mask = rest[++i];
+        } else if (word == "--format" && hasValue && command.verb == "--article") {
+            command.format = rest[++i];
+            if (command.format != "text" && command.format != "json") {
+                error = "unknown format: " + command.format + " (text or json)";
+                return command;
+            }
         } else if (command.source.empty() && !word.starts_with("--")) {
             command.source = word;
         } else {
@@ -132,10 +139,15 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(const Page& page, const HarvestSettings& harvest) {
-    const ArticleText article =
-        readArticle(page.bytes, page.contentType, harvest.unmarkedPages == UnmarkedPages::Readable);
-    std::cout << asLines(article.title.value_or("")) << "\n\n" << asLines(article.body) << '\n';
+void printArticle(const Page& page, const PageCommand& command, const HarvestSettings& harvest) {
+    const ArticleText read = readArticle(page.bytes, page.contentType, page.address,
+                                         harvest.unmarkedPages == UnmarkedPages::Readable);
+    if (command.format == "json") {
+        std::cout << articleJson(read.article) << '\n';
+        return;
+    }
+    std::cout << asLines(read.title.value_or("")) << "\n\n"
+              << asLines(articlePlainText(read.article)) << '\n';
 }
 
 }  // namespace
@@ -157,7 +169,7 @@ std::optional<int> runPageCommand(int argc, const char* const* argv) {
     if (command->verb == "--links")
         printLinks(*page, *command, harvest);
     else
-        printArticle(*page, harvest);
+        printArticle(*page, *command, harvest);
     std::cout.flush();
     return 0;
 }

@@ -25,11 +25,11 @@ constexpr std::string_view kFormulaNames[] = {
 
 // A formula's annotations repeat it in another notation (TeX).
 constexpr std::string_view kNoiseNames[] = {
-    "script",   "style",  "noscript", "template", "iframe",     "frame",         "object",
-    "embed",    "applet", "svg",      "canvas",   "button",     "input",         "select",
-    "textarea", "option", "optgroup", "datalist", "link",       "meta",          "head",
-    "title",    "audio",  "video",    "source",   "track",      "map",           "area",
-    "picture",  "dialog", "param",    "base",     "annotation", "annotation-xml"};
+    "script",   "style",  "noscript",   "template",      "iframe", "frame", "object",
+    "embed",    "applet", "svg",        "canvas",        "button", "input", "select",
+    "textarea", "option", "optgroup",   "datalist",      "link",   "meta",  "head",
+    "title",    "audio",  "video",      "track",         "map",    "area",  "dialog",
+    "param",    "base",   "annotation", "annotation-xml"};
 
 constexpr std::string_view kParagraphNames[] = {
     "p",  "pre", "blockquote", "h1", "h2",         "h3",      "h4",      "h5",

@@ -81,15 +81,17 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
     if (result.failure) return fail(*result.failure);
     ArticleText article;
     try {
-        article =
-            readArticle(result.body, result.contentType, m_unmarked == UnmarkedPages::Readable);
+        article = readArticle(result.body, result.contentType,
+                              result.finalUrl.empty() ? document.address : result.finalUrl,
+                              m_unmarked == UnmarkedPages::Readable);
     } catch (const Failure& failure) {
         return fail(failure);
     } catch (const std::exception& e) {
         return fail(Failure(failure::kInternal, e.what()));
     }
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
-    if (!article.title && article.body.empty() && !article.bodyFailure) {
+    const std::string body = articlePlainText(article.article);
+    if (!article.title && body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
         return fail(Failure(failure::kInvalidArgument,
                             "The page gives neither a title nor any text: " + document.address));
@@ -100,7 +102,7 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
     writeLine(record.title);
     writeLine("Subject:" + record.title);
     record.bodyOffset = m_bookSource.size();
-    if (writeLine(article.body)) record.bodyLength = article.body.size();
+    if (writeLine(body)) record.bodyLength = body.size();
     m_records.push_back(std::move(record));
     return std::nullopt;
 }

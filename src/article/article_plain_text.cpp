@@ -1,0 +1,122 @@
+#include <string>
+
+#include "article/article.h"
+#include "article/article_plain_text.h"
+#include "article/article_runs.h"
+
+namespace bm {
+
+namespace {
+
+// Appends one paragraph of the book: breaks inside it as they stand, but
+// never more than two in a row (that parts paragraphs) nor any at its ends.
+void appendParagraph(std::string_view text, std::string& out) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && (text[begin] == '\r' || text[begin] == ' ')) ++begin;
+    while (end > begin && (text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
+    if (begin == end) return;
+    if (!out.empty()) out += "\r\r";
+    int breaks = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == '\r') {
+            if (++breaks <= 2) out += '\r';
+            continue;
+        }
+        // Blanks at the start of a line (code's indent) stay.
+        breaks = 0;
+        out += text[i];
+    }
+}
+
+void appendRuns(const Runs& runs, std::string& out) {
+    std::string text;
+    appendPlain(runs, text);
+    appendParagraph(text, out);
+}
+
+void appendBlocks(const std::vector<Block>& blocks, std::string& out);
+
+void appendTable(const Block& table, std::string& out) {
+    for (const TableRow& row : table.rows) {
+        std::string line;
+        for (const TableCell& cell : row.cells) {
+            std::string text;
+            appendPlain(cell.runs, text);
+            for (char& c : text)
+                if (c == '\r') c = ' ';
+            if (text.empty()) continue;
+            if (!line.empty()) line += ' ';
+            line += text;
+        }
+        appendParagraph(line, out);
+    }
+}
+
+void appendBlock(const Block& block, std::string& out) {
+    switch (block.kind) {
+        case BlockKind::paragraph:
+        case BlockKind::heading:
+        case BlockKind::preformatted:
+            return appendRuns(block.runs, out);
+        case BlockKind::list:
+            for (const ListItem& item : block.items) appendBlocks(item.blocks, out);
+            return;
+        case BlockKind::quote:
+            appendBlocks(block.blocks, out);
+            return appendParagraph(block.cite, out);
+        case BlockKind::table:
+            return appendTable(block, out);
+        case BlockKind::figure:
+            return;
+    }
+}
+
+void appendBlocks(const std::vector<Block>& blocks, std::string& out) {
+    for (const Block& block : blocks) appendBlock(block, out);
+}
+
+// Splits the book's text at "\r\r" into paragraphs, each "\r" in one a
+// line break.
+Runs runsOf(std::string_view line) {
+    Runs runs;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find('\r', start);
+        if (end == std::string_view::npos) end = line.size();
+        if (end > start)
+            runs.push_back(
+                {InlineKind::text, std::string(line.substr(start, end - start)), {}, {}});
+        if (end < line.size()) runs.push_back({InlineKind::lineBreak, {}, {}, {}});
+        start = end + 1;
+    }
+    return runs;
+}
+
+}  // namespace
+
+std::string plainTextOf(const std::vector<Block>& blocks) {
+    std::string out;
+    appendBlocks(blocks, out);
+    return out;
+}
+
+std::string articlePlainText(const Article& article) {
+    return plainTextOf(article.blocks);
+}
+
+Article articleFromPlainText(std::string_view text) {
+    Article article;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\r", start);
+        if (end == std::string_view::npos) end = text.size();
+        Block paragraph;
+        paragraph.runs = runsOf(text.substr(start, end - start));
+        if (!paragraph.runs.empty()) article.blocks.push_back(std::move(paragraph));
+        start = end + 2;
+    }
+    return article;
+}
+
+}  // namespace bm
