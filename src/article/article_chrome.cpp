@@ -49,8 +49,8 @@ std::string textUnder(xmlNode* element) {
 }  // namespace
 
 ArticleChrome::ArticleChrome(const ArticleScorer& scorer, const ArticleBlock& article,
-                             std::string pageTitleKey)
-    : m_scorer(scorer), m_article(article), m_pageTitleKey(std::move(pageTitleKey)) {}
+                             TitleKeys titles)
+    : m_scorer(scorer), m_article(article), m_titles(std::move(titles)) {}
 
 bool ArticleChrome::leavesOut(const xmlNode* element) {
     const ArticleBlock* block = m_scorer.blockOf(element);
@@ -87,9 +87,10 @@ bool ArticleChrome::isControlPanel(const ArticleBlock& block, std::string_view n
 
 // Only the first such heading: a later one is a section of the text.
 bool ArticleChrome::repeatsTitle(const xmlNode* heading) {
-    if (m_titleDropped || m_pageTitleKey.empty()) return false;
+    if (m_titleDropped) return false;
     const std::string key = titleKey(textUnder(const_cast<xmlNode*>(heading)));
-    m_titleDropped = headingRepeatsTitle(key, m_pageTitleKey);
+    m_titleDropped =
+        headingRepeatsTitle(key, m_titles.page) || (key == m_titles.headline && !key.empty());
     return m_titleDropped;
 }
 

@@ -84,7 +84,25 @@ Evidence namedEvidence(const xmlNode* element, std::string_view name) {
     return classWordEvidence(words);
 }
 
+// Class words of comments: a long comment may be the densest prose of a
+// page with a short story, and still is no part of it.
+constexpr std::string_view kFirmChromeParts[] = {"comment", "disqus", "respond", "discussion"};
+
 }  // namespace
+
+bool isFirmChrome(const xmlNode* element) {
+    const std::string_view name = elementName(element);
+    if (isOneOf(name, kChromeNames) || isOneOf(attributeView(element, "role"), kChromeRoles))
+        return true;
+    std::string words(attributeView(element, "class"));
+    words += ' ';
+    words += attributeView(element, "id");
+    for (char& c : words)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string_view part : kFirmChromeParts)
+        if (words.find(part) != std::string::npos) return true;
+    return false;
+}
 
 std::string_view attributeView(const xmlNode* element, std::string_view name) {
     if (!element || element->type != XML_ELEMENT_NODE) return {};

@@ -26,6 +26,10 @@ bool isNoiseElement(const xmlNode* element);
 // What the element's tag, role, itemprop, class and id say about it.
 Evidence elementEvidence(const xmlNode* element);
 
+// Whether an element is chrome by more than the layout words of its class:
+// by its tag (nav, aside, footer...), its role, or a name of comments.
+bool isFirmChrome(const xmlNode* element);
+
 // An attribute's value without a copy when libxml2 holds it as one text
 // node (the usual case); "" when absent or stored otherwise.
 std::string_view attributeView(const xmlNode* element, std::string_view name);

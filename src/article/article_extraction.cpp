@@ -7,8 +7,10 @@
 #include "article/article_block_builder.h"
 #include "article/article_chrome.h"
 #include "article/article_cleaner.h"
+#include "article/article_edges.h"
 #include "article/article_json_ld.h"
 #include "article/article_metadata.h"
+#include "article/article_neighbours.h"
 #include "article/article_plain_text.h"
 #include "article/article_scorer.h"
 #include "article/article_text_locator.h"
@@ -28,6 +30,11 @@ constexpr std::int32_t kIndexLeastLinks = 5;
 // An article holds at least this much prose outside chrome; less on a page
 // of links is a blurb on an index.
 constexpr float kLeastArticleProse = 150;
+
+// A run of prose this long (in characters of prose) is clear: no page
+// with it gives less than this share of it.
+constexpr float kClearRunProse = 500;
+constexpr float kChosenShareOfRun = 0.5f;
 
 // The scores' choice may hold this share of prose beyond what the linked
 // data states.
@@ -126,16 +133,26 @@ void takeMetadata(Article& article, PageMetadata& metadata) {
     article.leadImage = std::move(metadata.leadImage);
 }
 
-std::vector<Block> pageBlocks(xmlNode* body, const ArticleBlock*& chosen,
-                              const ArticleScorer& scorer, const UrlResolver& resolver,
-                              const std::string& titleKey) {
+std::vector<Block> pageBlocks(const ArticleBlock* chosen, const ArticleScorer& scorer,
+                              const UrlResolver& resolver, const TitleKeys& titles) {
     if (!chosen) return {};
-    ArticleChrome chrome(scorer, *chosen, titleKey);
+    ArticleChrome chrome(scorer, *chosen, titles);
     BlockBuilder builder(resolver);
-    builder.build(chosen->element,
-                  [&](const xmlNode* element) { return chrome.leavesOut(element); });
-    (void)body;
+    for (xmlNode* element : articleElements(scorer, *chosen))
+        builder.build(element, [&](const xmlNode* inner) { return chrome.leavesOut(inner); });
     return builder.take();
+}
+
+// The page's densest run of prose, when what was chosen holds much less
+// than it: a page with a clear run of prose always gives it.
+const ArticleBlock* clearRun(const ArticleScorer& scorer, std::size_t chosenBytes) {
+    const ArticleBlock* core = scorer.outsideParagraphs(scorer.proseCore());
+    if (!core) return nullptr;
+    float prose = 0;
+    for (std::size_t i = scorer.indexOf(*core); i < static_cast<std::size_t>(core->end); ++i)
+        prose += scorer.blockAt(i).ownContent;
+    const bool clear = prose >= kClearRunProse;
+    return clear && static_cast<float>(chosenBytes) < kChosenShareOfRun * prose ? core : nullptr;
 }
 
 }  // namespace
@@ -146,19 +163,26 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     PageMetadata metadata = readPageMetadata(root, pageAddress);
     const std::string linkedDataBody = std::move(metadata.linkedDataBody);
     const UrlResolver resolver(metadata.baseAddress);
+    const std::string statedHeadline = metadata.statedHeadline;
     takeMetadata(article, metadata);
     xmlNode* body = bodyOf(root);
     if (!body) return article;
-    const std::string titleKey = pageTitleKey(root);
     removeNoise(body);
     const ArticleScorer scorer(body);
     const ArticleBlock* chosen = articleBlock(scorer);
+    const TitleKeys titles{pageTitleKey(root), titleKey(statedHeadline)};
     std::vector<Block> linked = linkedDataBlocks(linkedDataBody, resolver);
     const std::string linkedText = plainTextOf(linked);
     if (const ArticleBlock* located = ArticleTextLocator(linkedText).locate(scorer, body))
         chosen = agreedBlock(scorer, chosen, scorer.outsideParagraphs(located));
-    std::vector<Block> blocks = pageBlocks(body, chosen, scorer, resolver, titleKey);
+    std::vector<Block> blocks = pageBlocks(chosen, scorer, resolver, titles);
+    trimEdges(blocks, article.bylines);
     std::string text = plainTextOf(blocks);
+    if (const ArticleBlock* run = clearRun(scorer, text.size())) {
+        blocks = pageBlocks(run, scorer, resolver, titles);
+        trimEdges(blocks, article.bylines);
+        text = plainTextOf(blocks);
+    }
     // A page may hide its text from the tree (drawn by script) yet state it
     // in its linked data.
     if (text.size() * 2 < linkedText.size()) {

@@ -17,15 +17,13 @@ public:
     void endArray() { close(']'); }
     void key(std::string_view name) {
         separate();
-        string(name);
+        quoted(name);
         m_out += ':';
         m_afterKey = true;
     }
     void string(std::string_view text) {
         separate();
-        m_out += '"';
-        for (const char c : text) escape(c);
-        m_out += '"';
+        quoted(text);
     }
     void number(int value) {
         separate();
@@ -56,6 +54,11 @@ private:
         }
         if (!m_first) m_out += ',';
         m_first = false;
+    }
+    void quoted(std::string_view text) {
+        m_out += '"';
+        for (const char c : text) escape(c);
+        m_out += '"';
     }
     void escape(char c) {
         static constexpr char kHex[] = "0123456789abcdef";

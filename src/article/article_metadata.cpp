@@ -274,8 +274,9 @@ PageMetadata readPageMetadata(xmlNode* root, std::string_view pageAddress) {
         metadata.baseAddress = pageResolver.resolveHttp(page.base).value_or(metadata.baseAddress);
     }
     const UrlResolver resolver(metadata.baseAddress);
-    metadata.headline = firstOf(firstLinkedData(page, "headline"), metaValue(page, kHeadlineNames),
-                                page.firstHeading, page.title);
+    metadata.statedHeadline =
+        firstOf(firstLinkedData(page, "headline"), metaValue(page, kHeadlineNames));
+    metadata.headline = firstOf(metadata.statedHeadline, page.firstHeading, page.title);
     metadata.bylines = bylinesOf(page);
     metadata.published = firstOf(firstLinkedData(page, "datePublished"),
                                  metaValue(page, kPublishedNames), page.time);

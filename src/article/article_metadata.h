@@ -13,6 +13,7 @@ namespace bm {
 // and in elements marked for it (<time>, itemprop, rel="author").
 struct PageMetadata {
     std::string headline;
+    std::string statedHeadline;  // the headline as linked data or meta tags state it, or ""
     std::vector<std::string> bylines;
     std::string published;
     std::string siteName;

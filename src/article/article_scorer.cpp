@@ -61,6 +61,8 @@ ArticleScorer::ArticleScorer(xmlNode* root) {
     if (!root) return;
     measureTree(root);
     addTotals();
+    addRunValues();
+    protectProseCore();
     addScores();
     addChromeMarks();
 }
@@ -183,17 +185,50 @@ bool ArticleScorer::isChromeHolder(const ArticleBlock& block) {
     return block.chromeContent > 0 && block.chromeContent >= kChromeHolderShare * block.content;
 }
 
+void ArticleScorer::addRunValues() {
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        ArticleBlock& block = m_blocks[i];
+        block.runValue = runValue(block);
+        block.ownContent = std::max(0.0f, block.runValue);
+    }
+}
+
+// The page's densest run of prose: the block whose own text and whose
+// children's make the most prose, a story's paragraphs side by side. Its
+// wrappers are the article's, whatever layout their names tell of
+// ("has-sidebar", "rail", "col-main"): names are weak evidence, and no name
+// but a tag, a role or a comment's sinks them.
+void ArticleScorer::protectProseCore() {
+    std::vector<float> prose(m_blocks.size(), 0);
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        const ArticleBlock& block = m_blocks[i];
+        prose[i] += block.ownContent;
+        if (block.parent >= 0) prose[static_cast<std::size_t>(block.parent)] += block.ownContent;
+    }
+    float densest = 0;
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (prose[i] <= densest) continue;
+        densest = prose[i];
+        m_core = static_cast<std::int32_t>(i);
+    }
+    for (std::int32_t i = m_core; i >= 0; i = m_blocks[static_cast<std::size_t>(i)].parent) {
+        ArticleBlock& block = m_blocks[static_cast<std::size_t>(i)];
+        block.holdsCore = true;
+        if (block.evidence == Evidence::boilerplate && !isFirmChrome(block.element))
+            block.evidence = Evidence::neutral;
+    }
+}
+
 void ArticleScorer::addScores() {
     for (std::size_t i = m_blocks.size(); i-- > 0;) {
         ArticleBlock& block = m_blocks[i];
-        const float run = runValue(block);
-        block.ownContent = std::max(0.0f, run);
+        const float run = block.runValue;
         block.score += run;
         block.content += block.ownContent;
         if (isLinkRun(block)) ++block.linkRuns;
         if (block.ownCharacters > 0) ++block.runs;
         if (block.parent < 0) continue;
-        if (isTeaserList(block)) block.evidence = Evidence::boilerplate;
+        if (isTeaserList(block) && !block.holdsCore) block.evidence = Evidence::boilerplate;
         block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
         ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
         parent.score += block.score;

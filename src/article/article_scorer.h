@@ -31,6 +31,7 @@ struct ArticleBlock {
     std::int32_t linkRuns = 0;     // runs that are mostly a link
     std::int32_t items = 0;        // child blocks with text
     std::int32_t teaserItems = 0;  // child blocks that read as teasers
+    float runValue = 0;            // the worth of its own text: prose up, links down
     float ownContent = 0;          // the worth of its own text, when positive
     float score = 0;               // the worth of the text runs inside: prose up, link lists down
     float content = 0;             // the positive part of score
@@ -39,6 +40,7 @@ struct ArticleBlock {
     // label or heading.
     bool chromeOnly = false;
     bool insideChrome = false;  // some block around it is chrome
+    bool holdsCore = false;     // it is or holds the page's densest run of prose
     float chromeDiscount = 1;   // how much chrome around the block lowers its chance
 };
 
@@ -64,10 +66,16 @@ public:
         return static_cast<std::size_t>(&block - m_blocks.data());
     }
     std::size_t blockCount() const { return m_blocks.size(); }
+    const ArticleBlock& blockAt(std::size_t index) const { return m_blocks[index]; }
     // The prose outside chrome in the blocks from index begin to end
     // (excluded), in document order.
     float proseBetween(std::size_t begin, std::size_t end) const {
         return m_proseBefore[end] - m_proseBefore[begin];
+    }
+    // The block of the page's densest run of prose, or null for a page
+    // without prose.
+    const ArticleBlock* proseCore() const {
+        return m_core < 0 ? nullptr : &m_blocks[static_cast<std::size_t>(m_core)];
     }
     // The page's whole text as the scorer saw it.
     const ArticleBlock* rootBlock() const { return m_blocks.empty() ? nullptr : &m_blocks[0]; }
@@ -81,12 +89,15 @@ private:
     static bool isTeaser(const ArticleBlock& block);
     static bool isTeaserList(const ArticleBlock& block);
     static bool isChromeHolder(const ArticleBlock& block);
+    void addRunValues();
+    void protectProseCore();
     void addScores();
     void addChromeMarks();
     float selectionScore(const ArticleBlock& block) const;
 
     std::vector<ArticleBlock> m_blocks;  // in document order: parents before children
     std::vector<float> m_proseBefore;    // prose outside chrome before each block, and in all
+    std::int32_t m_core = -1;
 };
 
 }  // namespace bm
