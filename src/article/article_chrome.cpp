@@ -24,6 +24,10 @@ constexpr float kLinkBoxShare = 0.6f;
 // a menu's entries are a word or two.
 constexpr float kProseAround = 150;
 constexpr float kLeastItemCharacters = 20;
+// A line at least this long with at least this share of link text points
+// elsewhere; shorter ones are labels and go with their box, if at all.
+constexpr float kShortestLinkRow = 15;
+constexpr float kLinkRowShare = 0.7f;
 // A box of at least this many runs with less than this share of prose is a
 // control panel.
 constexpr std::int32_t kPanelLeastRuns = 8;
@@ -58,7 +62,9 @@ bool ArticleChrome::leavesOut(const xmlNode* element) {
     if (block->chromeOnly) return true;
     const std::string_view name = elementName(element);
     if (isHeading(name)) return repeatsTitle(element);
-    if (isParagraphElement(name) || isTablePart(name)) return false;
+    if (isTablePart(name)) return false;
+    // An item of a list of links is the list's to judge.
+    if (isParagraphElement(name)) return name == "p" && isLinkRow(*block);
     // Lists, tables and boxes of links go as a whole; a paragraph, row or
     // cell of links within the text stays.
     if (block->score < 0 && block->linkCharacters >= kLinkBoxShare * block->characters)
@@ -83,6 +89,14 @@ bool ArticleChrome::hasSentenceItems(const ArticleBlock& block) {
 bool ArticleChrome::isControlPanel(const ArticleBlock& block, std::string_view name) {
     if (name == "table" || name == "ul" || name == "ol" || name == "dl") return false;
     return block.runs >= kPanelLeastRuns && block.content < kPanelProseShare * block.characters;
+}
+
+// A line that is nearly all a link or two: "Read more: <another story>",
+// a row of related headlines inside the body. A link in a sentence is a
+// small part of its line.
+bool ArticleChrome::isLinkRow(const ArticleBlock& block) {
+    return block.characters >= kShortestLinkRow &&
+           block.linkCharacters >= kLinkRowShare * block.characters;
 }
 
 // Only the first such heading: a later one is a section of the text.

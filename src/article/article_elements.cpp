@@ -138,6 +138,16 @@ bool isNoiseElement(const xmlNode* element) {
     return styleHides(attributeView(element, "style"));
 }
 
+Evidence unnamedEvidence(const xmlNode* element) {
+    const std::string_view name = elementName(element);
+    const std::string_view role = attributeView(element, "role");
+    const std::string_view itemprop = attributeView(element, "itemprop");
+    if (name == "article" || name == "main" || role == "main" || role == "article" ||
+        itemprop == "articleBody" || itemprop == "reviewBody")
+        return Evidence::content;
+    return Evidence::neutral;
+}
+
 Evidence elementEvidence(const xmlNode* element) {
     const std::string_view name = elementName(element);
     // Rows and cells are named for looks ("headerSort"): the table speaks

@@ -26,6 +26,9 @@ bool isNoiseElement(const xmlNode* element);
 // What the element's tag, role, itemprop, class and id say about it.
 Evidence elementEvidence(const xmlNode* element);
 
+// What the element's tag, role and itemprop alone say of it.
+Evidence unnamedEvidence(const xmlNode* element);
+
 // Whether an element is chrome by more than the layout words of its class:
 // by its tag (nav, aside, footer...), its role, or a name of comments.
 bool isFirmChrome(const xmlNode* element);

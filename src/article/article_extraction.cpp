@@ -31,10 +31,9 @@ constexpr std::int32_t kIndexLeastLinks = 5;
 // of links is a blurb on an index.
 constexpr float kLeastArticleProse = 150;
 
-// A run of prose this long (in characters of prose) is clear: no page
-// with it gives less than this share of it.
+// A run of prose this long (in characters of prose) is clear: a page with
+// it gives at least so much.
 constexpr float kClearRunProse = 500;
-constexpr float kChosenShareOfRun = 0.5f;
 
 // The scores' choice may hold this share of prose beyond what the linked
 // data states.
@@ -143,16 +142,15 @@ std::vector<Block> pageBlocks(const ArticleBlock* chosen, const ArticleScorer& s
     return builder.take();
 }
 
-// The page's densest run of prose, when what was chosen holds much less
-// than it: a page with a clear run of prose always gives it.
+// The page's densest run of prose, when what was chosen holds next to
+// nothing: a page with a clear run of prose always gives it.
 const ArticleBlock* clearRun(const ArticleScorer& scorer, std::size_t chosenBytes) {
     const ArticleBlock* core = scorer.outsideParagraphs(scorer.proseCore());
-    if (!core) return nullptr;
+    if (!core || static_cast<float>(chosenBytes) >= kClearRunProse) return nullptr;
     float prose = 0;
     for (std::size_t i = scorer.indexOf(*core); i < static_cast<std::size_t>(core->end); ++i)
         prose += scorer.blockAt(i).ownContent;
-    const bool clear = prose >= kClearRunProse;
-    return clear && static_cast<float>(chosenBytes) < kChosenShareOfRun * prose ? core : nullptr;
+    return prose >= kClearRunProse ? core : nullptr;
 }
 
 }  // namespace
@@ -168,8 +166,15 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     xmlNode* body = bodyOf(root);
     if (!body) return article;
     removeNoise(body);
-    const ArticleScorer scorer(body);
+    ArticleScorer scorer(body);
     const ArticleBlock* chosen = articleBlock(scorer);
+    // Names are weak evidence: where those around the page's densest prose
+    // sank it, it is read again without them.
+    const ArticleBlock* core = scorer.proseCore();
+    if (core && (!chosen || !scorer.holds(*chosen, *core))) {
+        scorer = ArticleScorer(body, ArticleScorer::NamesAroundCore::weak);
+        chosen = articleBlock(scorer);
+    }
     const TitleKeys titles{pageTitleKey(root), titleKey(statedHeadline)};
     std::vector<Block> linked = linkedDataBlocks(linkedDataBody, resolver);
     const std::string linkedText = plainTextOf(linked);

@@ -15,6 +15,9 @@ namespace {
 
 // A neighbour joins when it holds at least a sentence of prose...
 constexpr float kLeastNeighbourProse = 80;
+// ...in a paragraph or two: more is a text of its own (letters, another
+// story), not the lead of this one.
+constexpr std::int32_t kMostNeighbourRuns = 2;
 // ...with next to no links: a lead links nothing, a teaser its headline.
 constexpr float kMostNeighbourLinkShare = 0.1f;
 // Lines shorter than this (a byline, a date) are passed over, at most so
@@ -36,6 +39,7 @@ Neighbour judge(const ArticleScorer& scorer, const xmlNode* element) {
     if (block->characters <= 0) return Neighbour::passed;
     if (block->chromeOnly || block->insideChrome || isHeading(elementName(element)))
         return Neighbour::ends;
+    if (block->runs > kMostNeighbourRuns) return Neighbour::ends;
     const bool prose = block->content - block->chromeContent >= kLeastNeighbourProse &&
                        block->linkCharacters <= kMostNeighbourLinkShare * block->characters;
     if (prose) return Neighbour::joins;

@@ -40,12 +40,19 @@ constexpr float kTeaserMostContent = 600;
 // of them teasers.
 constexpr std::int32_t kTeaserListLeastItems = 3;
 constexpr float kTeaserListShare = 0.7f;
+// A paragraph's prose counts for the blocks this many levels above it: a
+// story's paragraphs stand side by side, each maybe in a wrapper.
+constexpr int kCoreLevels = 2;
 // A block with at least this share of its prose inside chrome is chrome.
 constexpr float kChromeHolderShare = 0.9f;
 // An element inside chrome is a poor candidate, and the worse the deeper;
 // one that names itself content (article, main, "story-body") a better one.
 constexpr float kChromeCandidate = 0.2f;
 constexpr float kContentCandidate = 1.25f;
+
+bool isHeadingName(std::string_view name) {
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
 
 std::int32_t indexFromPrivate(const xmlNode* element) {
     return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(element->_private)) - 1;
@@ -57,12 +64,12 @@ void* privateFromIndex(std::size_t index) {
 
 }  // namespace
 
-ArticleScorer::ArticleScorer(xmlNode* root) {
+ArticleScorer::ArticleScorer(xmlNode* root, NamesAroundCore names) {
     if (!root) return;
     measureTree(root);
     addTotals();
     addRunValues();
-    protectProseCore();
+    findProseCore(names);
     addScores();
     addChromeMarks();
 }
@@ -166,11 +173,13 @@ bool ArticleScorer::isLinkRun(const ArticleBlock& block) {
            block.ownLinkCharacters > kLinkRunDensity * block.ownCharacters;
 }
 
-// A teaser: a headline that links elsewhere, then a little prose.
+// A teaser: a headline that links elsewhere (first, or as a heading after
+// a kicker), then a little prose.
 bool ArticleScorer::isTeaser(const ArticleBlock& block) {
     const bool leadsWithLink = block.leadLinkCharacters >= kLeadLinkShare * block.leadCharacters;
-    return leadsWithLink && block.linkRuns >= 1 && block.linkRuns <= kTeaserMostLinkRuns &&
-           block.content > 0 && block.content <= kTeaserMostContent;
+    return (leadsWithLink || block.headlineLinks > 0) && block.linkRuns >= 1 &&
+           block.linkRuns <= kTeaserMostLinkRuns && block.content > 0 &&
+           block.content <= kTeaserMostContent;
 }
 
 // Items that are nearly all teasers make a list of other stories, whatever
@@ -193,17 +202,20 @@ void ArticleScorer::addRunValues() {
     }
 }
 
-// The page's densest run of prose: the block whose own text and whose
-// children's make the most prose, a story's paragraphs side by side. Its
-// wrappers are the article's, whatever layout their names tell of
-// ("has-sidebar", "rail", "col-main"): names are weak evidence, and no name
-// but a tag, a role or a comment's sinks them.
-void ArticleScorer::protectProseCore() {
+// The page's densest run of prose: the block whose own text and its
+// children's and grandchildren's make the most prose, a story's paragraphs
+// side by side, each maybe in a wrapper of its own. Its wrappers are the
+// article's, whatever layout their names tell of ("has-sidebar", "rail",
+// "col-main"): names are weak evidence, and no name but a tag, a role or a
+// comment's sinks them, when names are weak around it.
+void ArticleScorer::findProseCore(NamesAroundCore names) {
     std::vector<float> prose(m_blocks.size(), 0);
-    for (std::size_t i = m_blocks.size(); i-- > 0;) {
-        const ArticleBlock& block = m_blocks[i];
-        prose[i] += block.ownContent;
-        if (block.parent >= 0) prose[static_cast<std::size_t>(block.parent)] += block.ownContent;
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        std::int32_t holder = static_cast<std::int32_t>(i);
+        for (int level = 0; level <= kCoreLevels && holder >= 0; ++level) {
+            prose[static_cast<std::size_t>(holder)] += m_blocks[i].ownContent;
+            holder = m_blocks[static_cast<std::size_t>(holder)].parent;
+        }
     }
     float densest = 0;
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
@@ -214,8 +226,9 @@ void ArticleScorer::protectProseCore() {
     for (std::int32_t i = m_core; i >= 0; i = m_blocks[static_cast<std::size_t>(i)].parent) {
         ArticleBlock& block = m_blocks[static_cast<std::size_t>(i)];
         block.holdsCore = true;
-        if (block.evidence == Evidence::boilerplate && !isFirmChrome(block.element))
-            block.evidence = Evidence::neutral;
+        if (names == NamesAroundCore::weak && block.evidence == Evidence::boilerplate &&
+            !isFirmChrome(block.element))
+            block.evidence = unnamedEvidence(block.element);
     }
 }
 
@@ -226,6 +239,7 @@ void ArticleScorer::addScores() {
         block.score += run;
         block.content += block.ownContent;
         if (isLinkRun(block)) ++block.linkRuns;
+        if (isLinkRun(block) && isHeadingName(elementName(block.element))) ++block.headlineLinks;
         if (block.ownCharacters > 0) ++block.runs;
         if (block.parent < 0) continue;
         if (isTeaserList(block) && !block.holdsCore) block.evidence = Evidence::boilerplate;
@@ -235,6 +249,7 @@ void ArticleScorer::addScores() {
         parent.content += block.content;
         parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
         parent.linkRuns += block.linkRuns;
+        parent.headlineLinks += block.headlineLinks;
         parent.runs += block.runs;
         if (block.characters > 0) ++parent.items;
         if (isTeaser(block)) ++parent.teaserItems;

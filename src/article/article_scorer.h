@@ -27,15 +27,16 @@ struct ArticleBlock {
     float characters = 0;
     float linkCharacters = 0;
     std::int32_t links = 0;
-    std::int32_t runs = 0;         // blocks with text of their own
-    std::int32_t linkRuns = 0;     // runs that are mostly a link
-    std::int32_t items = 0;        // child blocks with text
-    std::int32_t teaserItems = 0;  // child blocks that read as teasers
-    float runValue = 0;            // the worth of its own text: prose up, links down
-    float ownContent = 0;          // the worth of its own text, when positive
-    float score = 0;               // the worth of the text runs inside: prose up, link lists down
-    float content = 0;             // the positive part of score
-    float chromeContent = 0;       // content inside elements that name themselves chrome
+    std::int32_t runs = 0;           // blocks with text of their own
+    std::int32_t linkRuns = 0;       // runs that are mostly a link
+    std::int32_t headlineLinks = 0;  // headings that are mostly a link
+    std::int32_t items = 0;          // child blocks with text
+    std::int32_t teaserItems = 0;    // child blocks that read as teasers
+    float runValue = 0;              // the worth of its own text: prose up, links down
+    float ownContent = 0;            // the worth of its own text, when positive
+    float score = 0;                 // the worth of the text runs inside: prose up, link lists down
+    float content = 0;               // the positive part of score
+    float chromeContent = 0;         // content inside elements that name themselves chrome
     // Chrome by name or by what it holds: prose only inside chrome, and a
     // label or heading.
     bool chromeOnly = false;
@@ -51,7 +52,11 @@ struct ArticleBlock {
 // not change while the scorer is in use.
 class ArticleScorer {
 public:
-    explicit ArticleScorer(xmlNode* root);
+    // How the class and id words of the blocks around the page's densest
+    // run of prose count: as for any block, or not against them.
+    enum class NamesAroundCore : std::uint8_t { counted, weak };
+
+    explicit ArticleScorer(xmlNode* root, NamesAroundCore names = NamesAroundCore::counted);
 
     // The block holding the article, or null when nothing reads as one.
     const ArticleBlock* bestBlock() const;
@@ -77,6 +82,11 @@ public:
     const ArticleBlock* proseCore() const {
         return m_core < 0 ? nullptr : &m_blocks[static_cast<std::size_t>(m_core)];
     }
+    // Whether outer is inner or holds it.
+    bool holds(const ArticleBlock& outer, const ArticleBlock& inner) const {
+        return indexOf(outer) <= indexOf(inner) &&
+               indexOf(inner) < static_cast<std::size_t>(outer.end);
+    }
     // The page's whole text as the scorer saw it.
     const ArticleBlock* rootBlock() const { return m_blocks.empty() ? nullptr : &m_blocks[0]; }
 
@@ -90,7 +100,7 @@ private:
     static bool isTeaserList(const ArticleBlock& block);
     static bool isChromeHolder(const ArticleBlock& block);
     void addRunValues();
-    void protectProseCore();
+    void findProseCore(NamesAroundCore names);
     void addScores();
     void addChromeMarks();
     float selectionScore(const ArticleBlock& block) const;
