@@ -70,8 +70,11 @@ bool BlockBuilder::enter(xmlNode* node, xmlNode* root, const Skip& skip) {
         return false;
     }
     if (node->type != XML_ELEMENT_NODE) return false;
-    if (node != root && skip(node)) return false;
-    return enterElement(node, elementName(node));
+    const std::string_view name = elementName(node);
+    // A quote's source is no page footer, whatever its tag.
+    const bool quoteSource = isQuote(top()) && (name == "footer" || name == "cite");
+    if (node != root && !quoteSource && skip(node)) return false;
+    return enterElement(node, name);
 }
 
 bool BlockBuilder::enterElement(xmlNode* element, std::string_view name) {
@@ -101,6 +104,11 @@ bool BlockBuilder::enterInline(xmlNode* element, std::string_view name) {
             }
         }
         return false;
+    }
+    // A credit set in a caption's line ("<span class=credit>").
+    if (top().part == Part::caption && pictureTextNamed(element) == PictureText::credit) {
+        open(Part::credit, element);
+        return true;
     }
     const InlineKind kind = spanKind(name);
     if (kind == InlineKind::text || top().part == Part::preformatted) return true;
