@@ -172,6 +172,7 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     // sank it, it is read again without them.
     const ArticleBlock* core = scorer.proseCore();
     if (core && (!chosen || !scorer.holds(*chosen, *core))) {
+        scorer = ArticleScorer(nullptr);  // one scorer's records at a time
         scorer = ArticleScorer(body, ArticleScorer::NamesAroundCore::weak);
         chosen = articleBlock(scorer);
     }

@@ -32,6 +32,9 @@ void appendParagraph(std::string_view text, std::string& out) {
 void appendRuns(const Runs& runs, std::string& out) {
     std::string text;
     appendPlain(runs, text);
+    // Preformatted lines are apart by "\n" in their text.
+    for (char& c : text)
+        if (c == '\n') c = '\r';
     appendParagraph(text, out);
 }
 

@@ -42,7 +42,9 @@ void trimTrailingBlank(Runs& runs) {
     if (runs.empty()) return;
     Inline& last = runs.back();
     if (last.kind == InlineKind::text) {
-        while (!last.text.empty() && last.text.back() == ' ') last.text.pop_back();
+        while (!last.text.empty() &&
+               (last.text.back() == ' ' || last.text.back() == '\n' || last.text.back() == '\t'))
+            last.text.pop_back();
         if (last.text.empty()) runs.pop_back();
     } else if (last.kind != InlineKind::lineBreak) {
         trimTrailingBlank(last.children);
@@ -83,25 +85,18 @@ void RunBuilder::appendText(std::string_view text) {
     }
 }
 
+// Lines stay in one text, "\n" apart: a listing of a thousand lines is one
+// run, not two thousand.
 void RunBuilder::appendVerbatim(std::string_view text) {
     for (const char c : text) {
-        if (c == '\n') {
-            appendLineBreak();
-        } else if (c == '\r') {
-            continue;
-        } else {
-            // Blanks count as text here, but not at the start of a line
-            // where nothing else came yet.
-            if (c == ' ' || c == '\t') {
-                if (m_characters == 0) continue;
-                Runs& runs = target();
-                if (runs.empty() || runs.back().kind != InlineKind::text) runs.push_back({});
-                runs.back().text += c;
-                m_lastWasBreak = false;
-                continue;
-            }
-            appendCharacter(c);
-        }
+        if (c == '\r') continue;
+        // Nothing blank opens the text.
+        if (m_characters == 0 && (c == ' ' || c == '\t' || c == '\n')) continue;
+        Runs& runs = target();
+        if (runs.empty() || runs.back().kind != InlineKind::text) runs.push_back({});
+        runs.back().text += c;
+        m_lastWasBreak = false;
+        ++m_characters;
     }
 }
 

@@ -16,7 +16,7 @@ namespace bm {
 class RunBuilder {
 public:
     void appendText(std::string_view text);
-    // Text as written: each "\n" a line break, blanks kept.
+    // Text as written, blanks and "\n" kept (preformatted text).
     void appendVerbatim(std::string_view text);
     void appendLineBreak();
     // A blank between what came and what comes, unless one is there.

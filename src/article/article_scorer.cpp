@@ -74,7 +74,23 @@ ArticleScorer::ArticleScorer(xmlNode* root, NamesAroundCore names) {
     addChromeMarks();
 }
 
+// The records are counted before they are made: a vector that doubles
+// would hold twice the page's elements at its peak.
+std::size_t ArticleScorer::countBlocks(xmlNode* root) {
+    std::size_t count = 0;
+    walkTree(
+        root,
+        [&](xmlNode* node) {
+            if (node->type != XML_ELEMENT_NODE) return false;
+            if (node == root || !isInlineElement(elementName(node))) ++count;
+            return true;
+        },
+        [](xmlNode*) {});
+    return count;
+}
+
 void ArticleScorer::measureTree(xmlNode* root) {
+    m_blocks.reserve(countBlocks(root));
     std::int32_t current = -1;
     int linkDepth = 0;
     const auto isBlock = [root](xmlNode* node) {

@@ -91,6 +91,7 @@ public:
     const ArticleBlock* rootBlock() const { return m_blocks.empty() ? nullptr : &m_blocks[0]; }
 
 private:
+    static std::size_t countBlocks(xmlNode* root);
     void measureTree(xmlNode* root);
     void addLead(std::int32_t index, float characters, bool inLink);
     void addTotals();

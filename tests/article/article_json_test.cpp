@@ -60,8 +60,7 @@ TEST(ArticleJsonTest, NamesEveryFieldAndKeepsTheBlocksInOrder) {
     EXPECT_TRUE(paragraphRun["text"].toString().contains("the \"old\" bridge"));
     EXPECT_EQ(blocks[5].toObject()["items"].toArray().size(), 2);
     const QJsonArray preRuns = blocks[7].toObject()["runs"].toArray();
-    EXPECT_EQ(preRuns[1].toObject()["kind"].toString(), "break");
-    EXPECT_EQ(preRuns[2].toObject()["text"].toString(), "\tline 2");
+    EXPECT_EQ(preRuns[0].toObject()["text"].toString(), "line 1\n\tline 2");
     const QJsonObject cell =
         blocks[8].toObject()["rows"].toArray()[0].toObject()["cells"].toArray()[0].toObject();
     EXPECT_TRUE(cell["header"].toBool());
