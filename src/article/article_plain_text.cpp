@@ -8,24 +8,23 @@ namespace bm {
 
 namespace {
 
-// Appends one paragraph of the book: breaks inside it as they stand, but
-// never more than two in a row (that parts paragraphs) nor any at its ends.
+// Appends a paragraph of the book, or several where two line breaks in a
+// row part it (in preformatted text): no blank or break at either end of
+// any, so the text reads back as the same paragraphs.
 void appendParagraph(std::string_view text, std::string& out) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && (text[begin] == '\r' || text[begin] == ' ')) ++begin;
-    while (end > begin && (text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
-    if (begin == end) return;
-    if (!out.empty()) out += "\r\r";
-    int breaks = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (text[i] == '\r') {
-            if (++breaks <= 2) out += '\r';
-            continue;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\r", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t begin = start;
+        std::size_t last = end;
+        while (begin < last && (text[begin] == '\r' || text[begin] == ' ')) ++begin;
+        while (last > begin && (text[last - 1] == '\r' || text[last - 1] == ' ')) --last;
+        if (begin < last) {
+            if (!out.empty()) out += "\r\r";
+            out.append(text.substr(begin, last - begin));
         }
-        // Blanks at the start of a line (code's indent) stay.
-        breaks = 0;
-        out += text[i];
+        start = end + 2;
     }
 }
 

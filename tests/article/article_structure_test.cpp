@@ -301,5 +301,19 @@ TEST(ArticlePlainTextTest, ReadsTheBooksTextBackAsParagraphs) {
     EXPECT_EQ(articlePlainText(article), text);
 }
 
+// Found by the fuzz target: an indented line after a blank one in
+// preformatted text starts a paragraph of the book, which holds no blank
+// at its start, and must read back the same.
+TEST(ArticlePlainTextTest, PartsPreformattedTextAtBlankLines) {
+    const Article article =
+        read(page("", "<article>" + story(1, 4) +
+                          "<pre>wind  145 km/h\n\n  rain   80 mm  \n</pre></article>"));
+    ASSERT_FALSE(article.blocks.empty());
+    EXPECT_EQ(plainOf(article.blocks.back().runs), "wind  145 km/h\n\n  rain   80 mm");
+    const std::string text = articlePlainText(article);
+    EXPECT_NE(text.find("\r\rwind  145 km/h\r\rrain   80 mm"), std::string::npos) << text;
+    EXPECT_EQ(articlePlainText(articleFromPlainText(text)), text);
+}
+
 }  // namespace
 }  // namespace bm
