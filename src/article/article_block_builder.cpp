@@ -13,10 +13,6 @@ namespace bm {
 
 namespace {
 
-bool isHeadingName(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
-
 bool isBlankText(std::string_view text) {
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
@@ -162,7 +158,7 @@ void BlockBuilder::enterBlock(xmlNode* element, std::string_view name) {
         top().block.ordered = name == "ol";
         return;
     }
-    if (isHeadingName(name)) {
+    if (isHeadingElement(name)) {
         open(Part::heading, element, BlockKind::heading);
         top().block.level = name[1] - '0';
         return;

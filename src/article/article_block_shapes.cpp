@@ -24,10 +24,6 @@ constexpr int kMostDataCellParagraphs = 1;
 // so.
 constexpr float kMostCaptionCharacters = 300;
 
-bool isHeadingName(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
-
 // Calls visit(node) for node and those under it in document order until
 // it returns false or the bound is reached; false when it stopped early.
 template <typename Visit>
@@ -75,7 +71,7 @@ bool isDataTable(const xmlNode* table) {
         }
         const std::string_view name = elementName(node);
         if (node != table && name == "table") data = false;
-        if (isHeadingName(name)) data = false;
+        if (isHeadingElement(name)) data = false;
         if (name == "td" || name == "th") {
             cell = node;
             cellCharacters = 0;

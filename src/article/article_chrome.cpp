@@ -33,10 +33,6 @@ constexpr float kLinkRowShare = 0.7f;
 constexpr std::int32_t kPanelLeastRuns = 8;
 constexpr float kPanelProseShare = 0.1f;
 
-bool isHeading(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
-
 std::string textUnder(xmlNode* element) {
     std::string text;
     walkTree(
@@ -61,7 +57,7 @@ bool ArticleChrome::leavesOut(const xmlNode* element) {
     if (!block) return false;
     if (block->chromeOnly) return true;
     const std::string_view name = elementName(element);
-    if (isHeading(name)) return repeatsTitle(element);
+    if (isHeadingElement(name)) return repeatsTitle(element);
     if (isTablePart(name)) return false;
     // An item of a list of links is the list's to judge.
     if (isParagraphElement(name)) return name == "p" && isLinkRow(*block);

@@ -119,6 +119,10 @@ bool isInlineElement(std::string_view name) {
     return isOneOf(name, kInlineNames) || isOneOf(name, kFormulaNames);
 }
 
+bool isHeadingElement(std::string_view name) {
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
 bool isParagraphElement(std::string_view name) {
     return isOneOf(name, kParagraphNames);
 }

@@ -16,6 +16,9 @@ bool isInlineElement(std::string_view name);
 // opposed to those that hold paragraphs (div, section, ul...).
 bool isParagraphElement(std::string_view name);
 
+// h1 to h6.
+bool isHeadingElement(std::string_view name);
+
 // The rows, cells and row groups of a table.
 bool isTablePart(std::string_view name);
 

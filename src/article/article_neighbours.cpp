@@ -27,17 +27,13 @@ constexpr int kMostPassedLines = 2;
 // So many neighbours at most on each side.
 constexpr int kMostNeighbours = 3;
 
-bool isHeading(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
-
 enum class Neighbour : std::uint8_t { joins, passed, ends };
 
 Neighbour judge(const ArticleScorer& scorer, const xmlNode* element) {
     const ArticleBlock* block = scorer.blockOf(element);
     if (!block) return Neighbour::ends;
     if (block->characters <= 0) return Neighbour::passed;
-    if (block->chromeOnly || block->insideChrome || isHeading(elementName(element)))
+    if (block->chromeOnly || block->insideChrome || isHeadingElement(elementName(element)))
         return Neighbour::ends;
     if (block->runs > kMostNeighbourRuns) return Neighbour::ends;
     const bool prose = block->content - block->chromeContent >= kLeastNeighbourProse &&

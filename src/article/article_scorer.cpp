@@ -50,10 +50,6 @@ constexpr float kChromeHolderShare = 0.9f;
 constexpr float kChromeCandidate = 0.2f;
 constexpr float kContentCandidate = 1.25f;
 
-bool isHeadingName(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
-
 std::int32_t indexFromPrivate(const xmlNode* element) {
     return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(element->_private)) - 1;
 }
@@ -255,7 +251,7 @@ void ArticleScorer::addScores() {
         block.score += run;
         block.content += block.ownContent;
         if (isLinkRun(block)) ++block.linkRuns;
-        if (isLinkRun(block) && isHeadingName(elementName(block.element))) ++block.headlineLinks;
+        if (isLinkRun(block) && isHeadingElement(elementName(block.element))) ++block.headlineLinks;
         if (block.ownCharacters > 0) ++block.runs;
         if (block.parent < 0) continue;
         if (isTeaserList(block) && !block.holdsCore) block.evidence = Evidence::boilerplate;
