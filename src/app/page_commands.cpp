@@ -146,8 +146,7 @@ void printArticle(const Page& page, const PageCommand& command, const HarvestSet
         std::cout << articleJson(read.article) << '\n';
         return;
     }
-    std::cout << asLines(read.title.value_or("")) << "\n\n"
-              << asLines(articlePlainText(read.article)) << '\n';
+    std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
 }  // namespace

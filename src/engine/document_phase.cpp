@@ -90,8 +90,7 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
         return fail(Failure(failure::kInternal, e.what()));
     }
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
-    const std::string body = articlePlainText(article.article);
-    if (!article.title && body.empty() && !article.bodyFailure) {
+    if (!article.title && article.body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
         return fail(Failure(failure::kInvalidArgument,
                             "The page gives neither a title nor any text: " + document.address));
@@ -102,7 +101,7 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
     writeLine(record.title);
     writeLine("Subject:" + record.title);
     record.bodyOffset = m_bookSource.size();
-    if (writeLine(body)) record.bodyLength = body.size();
+    if (writeLine(article.body)) record.bodyLength = article.body.size();
     m_records.push_back(std::move(record));
     return std::nullopt;
 }

@@ -20,12 +20,14 @@ ArticleText readArticle(std::string_view bytes, std::string_view contentType,
     article.language = pageLanguage(document);
     if (hasTextMarkers(page)) {
         try {
-            article.article = articleFromPlainText(pageBody(page));
+            article.body = pageBody(page);
+            article.article = articleFromPlainText(article.body);
         } catch (const Failure& failure) {
             article.bodyFailure = failure;
         }
     } else if (readUnmarked) {
         article.article = extractArticle(document, pageUrl);
+        article.body = articlePlainText(article.article);
     }
     return article;
 }

@@ -15,7 +15,10 @@ namespace bm {
 struct ArticleText {
     std::optional<std::string> title;  // nothing: the page has no title
     std::string language;              // what the page names, may be empty
-    Article article;                   // its plain projection is the book's text
+    Article article;
+    // The book's text: a marked page's body as the markers give it, else
+    // the article's plain projection.
+    std::string body;
     // A marked page whose body could not be taken (the end marker missing).
     std::optional<Failure> bodyFailure;
 };
