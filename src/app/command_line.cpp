@@ -96,6 +96,11 @@ const std::vector<OptionSpec>& optionTable() {
          "MASK",
          "keep only the addresses that begin so (date tokens filled in)",
          {Command::Links}},
+        {"format",
+         "text|json",
+         "text (the default): the title, an empty line and the text; json: the whole article "
+         "as one object (keys in README)",
+         {Command::Article}},
     };
     return table;
 }

@@ -27,6 +27,7 @@ struct PageCommand {
     std::string source;
     std::string base;
     std::string mask;
+    std::string format = "text";  // --article: "text" or "json"
 };
 
 // What the command reads: the page's bytes and what the cycle would know
@@ -110,17 +111,26 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(const Page& page, const HarvestSettings& harvest) {
-    const ArticleText article =
-        readArticle(page.bytes, page.contentType, harvest.unmarkedPages == UnmarkedPages::Readable);
-    std::cout << asLines(article.title.value_or("")) << "\n\n" << asLines(article.body) << '\n';
+void printArticle(const Page& page, const PageCommand& command, const HarvestSettings& harvest) {
+    const ArticleText read = readArticle(page.bytes, page.contentType, page.address,
+                                         harvest.unmarkedPages == UnmarkedPages::Readable);
+    if (command.format == "json") {
+        std::cout << articleJson(read.article) << '\n';
+        return;
+    }
+    std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
 }  // namespace
 
 int runPageCommand(const CommandLine& line) {
-    const PageCommand command{line.command, line.operands.at(0), line.value("base"),
-                              line.value("mask")};
+    PageCommand command{line.command, line.operands.at(0), line.value("base"),
+                        line.value("mask")};
+    if (line.has("format")) command.format = line.value("format");
+    if (command.format != "text" && command.format != "json") {
+        std::cerr << "brindlemark: --format takes text or json, not " << command.format << ".\n";
+        return kExitUsage;
+    }
     if (command.verb == Command::Links && command.base.empty() && !isAddress(command.source)) {
         std::cerr << "brindlemark: " << command.source
                   << " is a file: it needs --base URL to resolve its links (an address is its "
@@ -139,7 +149,7 @@ int runPageCommand(const CommandLine& line) {
     if (command.verb == Command::Links)
         printLinks(*page, command, harvest);
     else
-        printArticle(*page, harvest);
+        printArticle(*page, command, harvest);
     std::cout.flush();
     return kExitDone;
 }

@@ -24,14 +24,14 @@ constexpr float kLinkBoxShare = 0.6f;
 // a menu's entries are a word or two.
 constexpr float kProseAround = 150;
 constexpr float kLeastItemCharacters = 20;
+// A line at least this long with at least this share of link text points
+// elsewhere; shorter ones are labels and go with their box, if at all.
+constexpr float kShortestLinkRow = 15;
+constexpr float kLinkRowShare = 0.7f;
 // A box of at least this many runs with less than this share of prose is a
 // control panel.
 constexpr std::int32_t kPanelLeastRuns = 8;
 constexpr float kPanelProseShare = 0.1f;
-
-bool isHeading(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
 
 std::string textUnder(xmlNode* element) {
     std::string text;
@@ -49,16 +49,18 @@ std::string textUnder(xmlNode* element) {
 }  // namespace
 
 ArticleChrome::ArticleChrome(const ArticleScorer& scorer, const ArticleBlock& article,
-                             std::string pageTitleKey)
-    : m_scorer(scorer), m_article(article), m_pageTitleKey(std::move(pageTitleKey)) {}
+                             TitleKeys titles)
+    : m_scorer(scorer), m_article(article), m_titles(std::move(titles)) {}
 
 bool ArticleChrome::leavesOut(const xmlNode* element) {
     const ArticleBlock* block = m_scorer.blockOf(element);
     if (!block) return false;
     if (block->chromeOnly) return true;
     const std::string_view name = elementName(element);
-    if (isHeading(name)) return repeatsTitle(element);
-    if (isParagraphElement(name) || isTablePart(name)) return false;
+    if (isHeadingElement(name)) return repeatsTitle(element);
+    if (isTablePart(name)) return false;
+    // An item of a list of links is the list's to judge.
+    if (isParagraphElement(name)) return name == "p" && isLinkRow(*block);
     // Lists, tables and boxes of links go as a whole; a paragraph, row or
     // cell of links within the text stays.
     if (block->score < 0 && block->linkCharacters >= kLinkBoxShare * block->characters)
@@ -85,11 +87,20 @@ bool ArticleChrome::isControlPanel(const ArticleBlock& block, std::string_view n
     return block.runs >= kPanelLeastRuns && block.content < kPanelProseShare * block.characters;
 }
 
+// A line that is nearly all a link or two: "Read more: <another story>",
+// a row of related headlines inside the body. A link in a sentence is a
+// small part of its line.
+bool ArticleChrome::isLinkRow(const ArticleBlock& block) {
+    return block.characters >= kShortestLinkRow &&
+           block.linkCharacters >= kLinkRowShare * block.characters;
+}
+
 // Only the first such heading: a later one is a section of the text.
 bool ArticleChrome::repeatsTitle(const xmlNode* heading) {
-    if (m_titleDropped || m_pageTitleKey.empty()) return false;
+    if (m_titleDropped) return false;
     const std::string key = titleKey(textUnder(const_cast<xmlNode*>(heading)));
-    m_titleDropped = headingRepeatsTitle(key, m_pageTitleKey);
+    m_titleDropped =
+        headingRepeatsTitle(key, m_titles.page) || (key == m_titles.headline && !key.empty());
     return m_titleDropped;
 }
 

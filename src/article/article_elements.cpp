@@ -25,11 +25,11 @@ constexpr std::string_view kFormulaNames[] = {
 
 // A formula's annotations repeat it in another notation (TeX).
 constexpr std::string_view kNoiseNames[] = {
-    "script",   "style",  "noscript", "template", "iframe",     "frame",         "object",
-    "embed",    "applet", "svg",      "canvas",   "button",     "input",         "select",
-    "textarea", "option", "optgroup", "datalist", "link",       "meta",          "head",
-    "title",    "audio",  "video",    "source",   "track",      "map",           "area",
-    "picture",  "dialog", "param",    "base",     "annotation", "annotation-xml"};
+    "script",   "style",  "noscript",   "template",      "iframe", "frame", "object",
+    "embed",    "applet", "svg",        "canvas",        "button", "input", "select",
+    "textarea", "option", "optgroup",   "datalist",      "link",   "meta",  "head",
+    "title",    "audio",  "video",      "track",         "map",    "area",  "dialog",
+    "param",    "base",   "annotation", "annotation-xml"};
 
 constexpr std::string_view kParagraphNames[] = {
     "p",  "pre", "blockquote", "h1", "h2",         "h3",      "h4",      "h5",
@@ -84,7 +84,25 @@ Evidence namedEvidence(const xmlNode* element, std::string_view name) {
     return classWordEvidence(words);
 }
 
+// Class words of comments: a long comment may be the densest prose of a
+// page with a short story, and still is no part of it.
+constexpr std::string_view kFirmChromeParts[] = {"comment", "disqus", "respond", "discussion"};
+
 }  // namespace
+
+bool isFirmChrome(const xmlNode* element) {
+    const std::string_view name = elementName(element);
+    if (isOneOf(name, kChromeNames) || isOneOf(attributeView(element, "role"), kChromeRoles))
+        return true;
+    std::string words(attributeView(element, "class"));
+    words += ' ';
+    words += attributeView(element, "id");
+    for (char& c : words)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string_view part : kFirmChromeParts)
+        if (words.find(part) != std::string::npos) return true;
+    return false;
+}
 
 std::string_view attributeView(const xmlNode* element, std::string_view name) {
     if (!element || element->type != XML_ELEMENT_NODE) return {};
@@ -99,6 +117,10 @@ std::string_view attributeView(const xmlNode* element, std::string_view name) {
 
 bool isInlineElement(std::string_view name) {
     return isOneOf(name, kInlineNames) || isOneOf(name, kFormulaNames);
+}
+
+bool isHeadingElement(std::string_view name) {
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
 }
 
 bool isParagraphElement(std::string_view name) {
@@ -118,6 +140,16 @@ bool isNoiseElement(const xmlNode* element) {
     if (hasAttribute(element, "hidden")) return true;
     if (equalsIgnoringCase(attributeView(element, "aria-hidden"), "true")) return true;
     return styleHides(attributeView(element, "style"));
+}
+
+Evidence unnamedEvidence(const xmlNode* element) {
+    const std::string_view name = elementName(element);
+    const std::string_view role = attributeView(element, "role");
+    const std::string_view itemprop = attributeView(element, "itemprop");
+    if (name == "article" || name == "main" || role == "main" || role == "article" ||
+        itemprop == "articleBody" || itemprop == "reviewBody")
+        return Evidence::content;
+    return Evidence::neutral;
 }
 
 Evidence elementEvidence(const xmlNode* element) {

@@ -16,6 +16,9 @@ bool isInlineElement(std::string_view name);
 // opposed to those that hold paragraphs (div, section, ul...).
 bool isParagraphElement(std::string_view name);
 
+// h1 to h6.
+bool isHeadingElement(std::string_view name);
+
 // The rows, cells and row groups of a table.
 bool isTablePart(std::string_view name);
 
@@ -25,6 +28,13 @@ bool isNoiseElement(const xmlNode* element);
 
 // What the element's tag, role, itemprop, class and id say about it.
 Evidence elementEvidence(const xmlNode* element);
+
+// What the element's tag, role and itemprop alone say of it.
+Evidence unnamedEvidence(const xmlNode* element);
+
+// Whether an element is chrome by more than the layout words of its class:
+// by its tag (nav, aside, footer...), its role, or a name of comments.
+bool isFirmChrome(const xmlNode* element);
 
 // An attribute's value without a copy when libxml2 holds it as one text
 // node (the usual case); "" when absent or stored otherwise.

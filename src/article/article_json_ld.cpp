@@ -1,15 +1,7 @@
 #include "article/article_json_ld.h"
 
-#include <libxml/tree.h>
-
 #include <cstdint>
 #include <vector>
-
-#include "article/article_cleaner.h"
-#include "article/article_elements.h"
-#include "article/article_tree_walk.h"
-#include "article/article_writer.h"
-#include "html/html_document.h"
 
 namespace bm {
 
@@ -107,32 +99,6 @@ void skipBlanks(std::string_view json, std::size_t& i) {
         ++i;
 }
 
-bool isJsonLd(const xmlNode* script) {
-    const std::string_view type = attributeView(script, "type");
-    return type.find("ld+json") != std::string_view::npos;
-}
-
-bool looksLikeMarkup(std::string_view text) {
-    return text.find("<p") != std::string_view::npos || text.find("</") != std::string_view::npos ||
-           text.find("<br") != std::string_view::npos;
-}
-
-// Plain text with a paragraph on each line, as markup, so that character
-// references some sites leave in it ("&#039;") are decoded with the rest.
-std::string paragraphsOf(std::string_view plain) {
-    std::string markup;
-    std::size_t start = 0;
-    while (start <= plain.size()) {
-        std::size_t end = plain.find('\n', start);
-        if (end == std::string_view::npos) end = plain.size();
-        markup += "<p>";
-        markup += plain.substr(start, end - start);
-        markup += "</p>";
-        start = end + 1;
-    }
-    return markup;
-}
-
 }  // namespace
 
 std::vector<std::string> jsonStringMembers(std::string_view json, std::string_view key) {
@@ -148,36 +114,6 @@ std::vector<std::string> jsonStringMembers(std::string_view json, std::string_vi
         if (i < json.size() && json[i] == '"') values.push_back(decodeString(json, i));
     }
     return values;
-}
-
-std::string jsonLdArticleBody(xmlNode* root) {
-    std::string longest;
-    walkTree(
-        root,
-        [&](xmlNode* node) {
-            if (node->type != XML_ELEMENT_NODE) return false;
-            if (elementName(node) != "script") return true;
-            if (!isJsonLd(node)) return false;
-            for (const xmlNode* child = node->children; child; child = child->next) {
-                if (!child->content) continue;
-                const std::string_view json = reinterpret_cast<const char*>(child->content);
-                for (std::string& body : jsonStringMembers(json, "articleBody"))
-                    if (body.size() > longest.size()) longest = std::move(body);
-            }
-            return false;
-        },
-        [](xmlNode*) {});
-    return longest;
-}
-
-std::string linkedDataText(std::string_view articleBody) {
-    if (articleBody.empty()) return {};
-    HtmlDocument document(looksLikeMarkup(articleBody) ? std::string(articleBody)
-                                                       : paragraphsOf(articleBody));
-    xmlNode* root = document.root();
-    if (!root) return {};
-    removeNoise(root);
-    return ArticleWriter().write(root, [](const xmlNode*) { return false; });
 }
 
 }  // namespace bm

@@ -40,6 +40,9 @@ constexpr float kTeaserMostContent = 600;
 // of them teasers.
 constexpr std::int32_t kTeaserListLeastItems = 3;
 constexpr float kTeaserListShare = 0.7f;
+// A paragraph's prose counts for the blocks this many levels above it: a
+// story's paragraphs stand side by side, each maybe in a wrapper.
+constexpr int kCoreLevels = 2;
 // A block with at least this share of its prose inside chrome is chrome.
 constexpr float kChromeHolderShare = 0.9f;
 // An element inside chrome is a poor candidate, and the worse the deeper;
@@ -57,15 +60,33 @@ void* privateFromIndex(std::size_t index) {
 
 }  // namespace
 
-ArticleScorer::ArticleScorer(xmlNode* root) {
+ArticleScorer::ArticleScorer(xmlNode* root, NamesAroundCore names) {
     if (!root) return;
     measureTree(root);
     addTotals();
+    addRunValues();
+    findProseCore(names);
     addScores();
     addChromeMarks();
 }
 
+// The records are counted before they are made: a vector that doubles
+// would hold twice the page's elements at its peak.
+std::size_t ArticleScorer::countBlocks(xmlNode* root) {
+    std::size_t count = 0;
+    walkTree(
+        root,
+        [&](xmlNode* node) {
+            if (node->type != XML_ELEMENT_NODE) return false;
+            if (node == root || !isInlineElement(elementName(node))) ++count;
+            return true;
+        },
+        [](xmlNode*) {});
+    return count;
+}
+
 void ArticleScorer::measureTree(xmlNode* root) {
+    m_blocks.reserve(countBlocks(root));
     std::int32_t current = -1;
     int linkDepth = 0;
     const auto isBlock = [root](xmlNode* node) {
@@ -164,11 +185,13 @@ bool ArticleScorer::isLinkRun(const ArticleBlock& block) {
            block.ownLinkCharacters > kLinkRunDensity * block.ownCharacters;
 }
 
-// A teaser: a headline that links elsewhere, then a little prose.
+// A teaser: a headline that links elsewhere (first, or as a heading after
+// a kicker), then a little prose.
 bool ArticleScorer::isTeaser(const ArticleBlock& block) {
     const bool leadsWithLink = block.leadLinkCharacters >= kLeadLinkShare * block.leadCharacters;
-    return leadsWithLink && block.linkRuns >= 1 && block.linkRuns <= kTeaserMostLinkRuns &&
-           block.content > 0 && block.content <= kTeaserMostContent;
+    return (leadsWithLink || block.headlineLinks > 0) && block.linkRuns >= 1 &&
+           block.linkRuns <= kTeaserMostLinkRuns && block.content > 0 &&
+           block.content <= kTeaserMostContent;
 }
 
 // Items that are nearly all teasers make a list of other stories, whatever
@@ -183,23 +206,62 @@ bool ArticleScorer::isChromeHolder(const ArticleBlock& block) {
     return block.chromeContent > 0 && block.chromeContent >= kChromeHolderShare * block.content;
 }
 
+void ArticleScorer::addRunValues() {
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        ArticleBlock& block = m_blocks[i];
+        block.runValue = runValue(block);
+        block.ownContent = std::max(0.0f, block.runValue);
+    }
+}
+
+// The page's densest run of prose: the block whose own text and its
+// children's and grandchildren's make the most prose, a story's paragraphs
+// side by side, each maybe in a wrapper of its own. Its wrappers are the
+// article's, whatever layout their names tell of ("has-sidebar", "rail",
+// "col-main"): names are weak evidence, and no name but a tag, a role or a
+// comment's sinks them, when names are weak around it.
+void ArticleScorer::findProseCore(NamesAroundCore names) {
+    std::vector<float> prose(m_blocks.size(), 0);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        std::int32_t holder = static_cast<std::int32_t>(i);
+        for (int level = 0; level <= kCoreLevels && holder >= 0; ++level) {
+            prose[static_cast<std::size_t>(holder)] += m_blocks[i].ownContent;
+            holder = m_blocks[static_cast<std::size_t>(holder)].parent;
+        }
+    }
+    float densest = 0;
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (prose[i] <= densest) continue;
+        densest = prose[i];
+        m_core = static_cast<std::int32_t>(i);
+    }
+    for (std::int32_t i = m_core; i >= 0; i = m_blocks[static_cast<std::size_t>(i)].parent) {
+        ArticleBlock& block = m_blocks[static_cast<std::size_t>(i)];
+        block.holdsCore = true;
+        if (names == NamesAroundCore::weak && block.evidence == Evidence::boilerplate &&
+            !isFirmChrome(block.element))
+            block.evidence = unnamedEvidence(block.element);
+    }
+}
+
 void ArticleScorer::addScores() {
     for (std::size_t i = m_blocks.size(); i-- > 0;) {
         ArticleBlock& block = m_blocks[i];
-        const float run = runValue(block);
-        block.ownContent = std::max(0.0f, run);
+        const float run = block.runValue;
         block.score += run;
         block.content += block.ownContent;
         if (isLinkRun(block)) ++block.linkRuns;
+        if (isLinkRun(block) && isHeadingElement(elementName(block.element))) ++block.headlineLinks;
         if (block.ownCharacters > 0) ++block.runs;
         if (block.parent < 0) continue;
-        if (isTeaserList(block)) block.evidence = Evidence::boilerplate;
+        if (isTeaserList(block) && !block.holdsCore) block.evidence = Evidence::boilerplate;
         block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
         ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
         parent.score += block.score;
         parent.content += block.content;
         parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
         parent.linkRuns += block.linkRuns;
+        parent.headlineLinks += block.headlineLinks;
         parent.runs += block.runs;
         if (block.characters > 0) ++parent.items;
         if (isTeaser(block)) ++parent.teaserItems;

@@ -27,18 +27,21 @@ struct ArticleBlock {
     float characters = 0;
     float linkCharacters = 0;
     std::int32_t links = 0;
-    std::int32_t runs = 0;         // blocks with text of their own
-    std::int32_t linkRuns = 0;     // runs that are mostly a link
-    std::int32_t items = 0;        // child blocks with text
-    std::int32_t teaserItems = 0;  // child blocks that read as teasers
-    float ownContent = 0;          // the worth of its own text, when positive
-    float score = 0;               // the worth of the text runs inside: prose up, link lists down
-    float content = 0;             // the positive part of score
-    float chromeContent = 0;       // content inside elements that name themselves chrome
+    std::int32_t runs = 0;           // blocks with text of their own
+    std::int32_t linkRuns = 0;       // runs that are mostly a link
+    std::int32_t headlineLinks = 0;  // headings that are mostly a link
+    std::int32_t items = 0;          // child blocks with text
+    std::int32_t teaserItems = 0;    // child blocks that read as teasers
+    float runValue = 0;              // the worth of its own text: prose up, links down
+    float ownContent = 0;            // the worth of its own text, when positive
+    float score = 0;                 // the worth of the text runs inside: prose up, link lists down
+    float content = 0;               // the positive part of score
+    float chromeContent = 0;         // content inside elements that name themselves chrome
     // Chrome by name or by what it holds: prose only inside chrome, and a
     // label or heading.
     bool chromeOnly = false;
     bool insideChrome = false;  // some block around it is chrome
+    bool holdsCore = false;     // it is or holds the page's densest run of prose
     float chromeDiscount = 1;   // how much chrome around the block lowers its chance
 };
 
@@ -49,7 +52,11 @@ struct ArticleBlock {
 // not change while the scorer is in use.
 class ArticleScorer {
 public:
-    explicit ArticleScorer(xmlNode* root);
+    // How the class and id words of the blocks around the page's densest
+    // run of prose count: as for any block, or not against them.
+    enum class NamesAroundCore : std::uint8_t { counted, weak };
+
+    explicit ArticleScorer(xmlNode* root, NamesAroundCore names = NamesAroundCore::counted);
 
     // The block holding the article, or null when nothing reads as one.
     const ArticleBlock* bestBlock() const;
@@ -64,15 +71,27 @@ public:
         return static_cast<std::size_t>(&block - m_blocks.data());
     }
     std::size_t blockCount() const { return m_blocks.size(); }
+    const ArticleBlock& blockAt(std::size_t index) const { return m_blocks[index]; }
     // The prose outside chrome in the blocks from index begin to end
     // (excluded), in document order.
     float proseBetween(std::size_t begin, std::size_t end) const {
         return m_proseBefore[end] - m_proseBefore[begin];
     }
+    // The block of the page's densest run of prose, or null for a page
+    // without prose.
+    const ArticleBlock* proseCore() const {
+        return m_core < 0 ? nullptr : &m_blocks[static_cast<std::size_t>(m_core)];
+    }
+    // Whether outer is inner or holds it.
+    bool holds(const ArticleBlock& outer, const ArticleBlock& inner) const {
+        return indexOf(outer) <= indexOf(inner) &&
+               indexOf(inner) < static_cast<std::size_t>(outer.end);
+    }
     // The page's whole text as the scorer saw it.
     const ArticleBlock* rootBlock() const { return m_blocks.empty() ? nullptr : &m_blocks[0]; }
 
 private:
+    static std::size_t countBlocks(xmlNode* root);
     void measureTree(xmlNode* root);
     void addLead(std::int32_t index, float characters, bool inLink);
     void addTotals();
@@ -81,12 +100,15 @@ private:
     static bool isTeaser(const ArticleBlock& block);
     static bool isTeaserList(const ArticleBlock& block);
     static bool isChromeHolder(const ArticleBlock& block);
+    void addRunValues();
+    void findProseCore(NamesAroundCore names);
     void addScores();
     void addChromeMarks();
     float selectionScore(const ArticleBlock& block) const;
 
     std::vector<ArticleBlock> m_blocks;  // in document order: parents before children
     std::vector<float> m_proseBefore;    // prose outside chrome before each block, and in all
+    std::int32_t m_core = -1;
 };
 
 }  // namespace bm

@@ -81,8 +81,9 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
     if (result.failure) return fail(*result.failure);
     ArticleText article;
     try {
-        article =
-            readArticle(result.body, result.contentType, m_unmarked == UnmarkedPages::Readable);
+        article = readArticle(result.body, result.contentType,
+                              result.finalUrl.empty() ? document.address : result.finalUrl,
+                              m_unmarked == UnmarkedPages::Readable);
     } catch (const Failure& failure) {
         return fail(failure);
     } catch (const std::exception& e) {

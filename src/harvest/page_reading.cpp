@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "article/article_text.h"
 #include "harvest/feed_links.h"
 #include "harvest/link_harvest.h"
 #include "harvest/page_text.h"
@@ -12,7 +11,8 @@
 
 namespace bm {
 
-ArticleText readArticle(std::string_view bytes, std::string_view contentType, bool readUnmarked) {
+ArticleText readArticle(std::string_view bytes, std::string_view contentType,
+                        std::string_view pageUrl, bool readUnmarked) {
     ArticleText article;
     const std::string page = decodeToUtf8(bytes, contentType);
     HtmlDocument document(page);
@@ -21,11 +21,13 @@ ArticleText readArticle(std::string_view bytes, std::string_view contentType, bo
     if (hasTextMarkers(page)) {
         try {
             article.body = pageBody(page);
+            article.article = articleFromPlainText(article.body);
         } catch (const Failure& failure) {
             article.bodyFailure = failure;
         }
     } else if (readUnmarked) {
-        article.body = articleText(document);
+        article.article = extractArticle(document, pageUrl);
+        article.body = articlePlainText(article.article);
     }
     return article;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "article/article.h"
 #include "text/date_tokens.h"
 #include "text/failure.h"
 
@@ -13,16 +14,21 @@ namespace bm {
 // What an article page gives the book.
 struct ArticleText {
     std::optional<std::string> title;  // nothing: the page has no title
+    std::string language;              // what the page names, may be empty
+    Article article;
+    // The book's text: a marked page's body as the markers give it, else
+    // the article's plain projection.
     std::string body;
-    std::string language;  // what the page names, may be empty
     // A marked page whose body could not be taken (the end marker missing).
     std::optional<Failure> bodyFailure;
 };
 
-// An article page as fetched (bytes and the Content-Type header), read as
-// the book takes it: decoded to UTF-8; the marked body when the page carries
-// the text markers, else its article text when readUnmarked, or nothing.
-ArticleText readArticle(std::string_view bytes, std::string_view contentType, bool readUnmarked);
+// An article page as fetched from pageUrl (bytes and the Content-Type
+// header), read as the book takes it: decoded to UTF-8; the marked body as
+// paragraphs when the page carries the text markers, else its article when
+// readUnmarked, or nothing.
+ArticleText readArticle(std::string_view bytes, std::string_view contentType,
+                        std::string_view pageUrl, bool readUnmarked);
 
 // What an index page or feed gives a cycle.
 struct IndexLinks {

@@ -1,7 +1,7 @@
 // The article text of a page: what stays (the story's paragraphs, in the
 // book's form) and what goes (menus, related stories, sharing, comments),
 // pages without an article, and trees no page should give but some do.
-#include "article/article_text.h"
+#include "article/article.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 std::string textOf(const std::string& page) {
     HtmlDocument document(page);
-    return articleText(document);
+    return articlePlainText(extractArticle(document, "https://news.example/2026/bridge.html"));
 }
 
 // Sentences of a news story, different for each seed, so no two paragraphs
@@ -206,7 +206,7 @@ TEST(ArticleTextTest, ReadsATreeOfAHundredThousandLevels) {
     for (int level = 0; level < 100000; ++level)
         deepest = xmlNewChild(deepest, nullptr, reinterpret_cast<const xmlChar*>("div"), nullptr);
     xmlNodeAddContent(deepest, reinterpret_cast<const xmlChar*>("Down here, at last, a word."));
-    const std::string text = articleText(document);
+    const std::string text = articlePlainText(extractArticle(document, ""));
     EXPECT_NE(text.find("council met on day 3 "), std::string::npos);
 }
 

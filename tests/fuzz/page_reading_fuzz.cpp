@@ -14,12 +14,15 @@ constexpr bm::CivilDate kOldest{2024, 3, 1};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;
     const auto [contentType, bytes] = fuzz::splitFirstLine(fuzz::bytesOf(data, size));
-    const ArticleText article = readArticle(bytes, contentType, true);
+    const ArticleText article = readArticle(bytes, contentType, kPageUrl, true);
+    const std::string& body = article.body;
     if (article.title)
         fuzz::require(fuzz::isUtf8(*article.title), "a title is UTF-8", *article.title);
-    fuzz::require(fuzz::isUtf8(article.body), "an article's body is UTF-8", article.body);
+    fuzz::require(fuzz::isUtf8(body), "an article's body is UTF-8", body);
     fuzz::require(fuzz::isUtf8(article.language), "a language is UTF-8", article.language);
-    fuzz::require(!article.bodyFailure || article.body.empty(), "a failed body is empty");
+    fuzz::require(!article.bodyFailure || body.empty(), "a failed body is empty");
+    fuzz::require(!article.bodyFailure || article.article.blocks.empty(),
+                  "a failed body gives no blocks");
 
     const IndexLinks index = readIndex(bytes, contentType, kPageUrl, "", kOldest);
     fuzz::requireLinks(index.links);

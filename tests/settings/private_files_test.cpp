@@ -11,8 +11,8 @@
 
 #include "settings/catalogue_files.h"
 #include "settings/delivery_history.h"
-#include "settings/harvest_settings.h"
 #include "settings/index_validators.h"
+#include "settings/ini_settings.h"
 #include "settings/options_file.h"
 #include "settings/whole_file.h"
 
@@ -50,7 +50,7 @@ TEST(PrivateFiles, EverySavedFileIsTheOwnersAloneAlsoWhenItReplacesAWiderOne) {
          }},
         {{"brindlemark.ini"},
          [](const std::string& folder) {
-             saveHarvestSettings(HarvestSettings{}, folder + "/brindlemark.ini");
+             saveIniSettings(IniSettings{}, folder + "/brindlemark.ini");
          }},
         {{"news.txt", "user.txt"},
          [](const std::string& folder) {

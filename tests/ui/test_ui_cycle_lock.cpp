@@ -50,7 +50,7 @@ void CycleLockTest::startInTheWindowWhileAnUnattendedRunCycles() {
     Harness h;
     HeldNewsSite site(true);
     writeUnattendedHome(h, site);
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     ProgramProcess unattended(BM_PROGRAM_PATH, {"/auto"}, h.home.path());
     QVERIFY(site.firstAsked());
 
@@ -75,7 +75,7 @@ void CycleLockTest::startInTheWindowWhileAnUnattendedRunCycles() {
 void CycleLockTest::unattendedRunWhileTheWindowCycles() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     h.holdFetches = true;
     h.click("startButton");
     QVERIFY(h.program->cycleRunning());

@@ -140,7 +140,7 @@ void StartUpTest::catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem() {
     const std::string news = "Harbour\r\n" + kIndex + "\r\nhttp://news.example/a\r\nValley\r\n";
     h.home.write("news.txt", news);
     h.home.write("user.txt", "Ghost\r\nHarbour\r\n");
-    QVERIFY(h.program->startUp(QString()));
+    QVERIFY(h.program->startUp({}));
     const std::string newsReport =
         "news.txt, line 4 cannot be read (a site name without its index URL and news mask); it "
         "is kept as it stands.";

@@ -1,0 +1,119 @@
+#include "article/article_edges.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "article/article_runs.h"
+
+namespace bm {
+
+namespace {
+
+// How many blocks from each edge are looked at: a headline, a byline, a
+// date and an "updated" line stand at the top; an author's line and a
+// note at the bottom.
+constexpr std::size_t kTopBlocks = 5;
+constexpr std::size_t kBottomBlocks = 3;
+// A line about the article is short: a name and a title, a date and a time.
+constexpr std::size_t kLongestBylineLine = 120;
+constexpr std::size_t kLongestDateLine = 60;
+constexpr std::size_t kMostDateWords = 8;
+constexpr std::size_t kMostBylineWords = 8;
+
+// Words that open a byline or a dateline in the languages most news is
+// written in.
+constexpr std::string_view kBylineOpenings[] = {"By ",  "BY ",   "by ", "Von ", "Par ",
+                                                "Por ", "Door ", "Di ", "Av "};
+constexpr std::string_view kDateOpenings[] = {
+    "Updated",      "UPDATED",       "Published",    "PUBLISHED",      "Posted",
+    "Last updated", "Last modified", "Aktualisiert", "Veröffentlicht", "Mis à jour",
+    "Publié",       "Publicado",     "Actualizado",  "Atualizado"};
+
+std::size_t wordCount(std::string_view text) {
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\r';
+        if (!blank && !inWord) ++words;
+        inWord = !blank;
+    }
+    return words;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A year (1900 to 2099 standing alone) or a time of day ("3:45").
+bool holdsDateToken(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isDigit(text[i]) || (i > 0 && isDigit(text[i - 1]))) continue;
+        std::size_t end = i;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        const std::string_view number = text.substr(i, end - i);
+        const bool year =
+            number.size() == 4 && (number.starts_with("19") || number.starts_with("20"));
+        const bool time = number.size() <= 2 && end + 2 < text.size() && text[end] == ':' &&
+                          isDigit(text[end + 1]) && isDigit(text[end + 2]);
+        if (year || time) return true;
+        i = end;
+    }
+    return false;
+}
+
+bool endsSentence(std::string_view text) {
+    if (text.empty()) return false;
+    const char last = text.back();
+    // "p.m." ends a time, not a sentence.
+    if (last == '.' && text.size() >= 4 && (text.ends_with("a.m.") || text.ends_with("p.m.")))
+        return false;
+    return last == '.' || last == '!' || last == '?';
+}
+
+template <std::size_t N>
+bool opensWith(std::string_view text, const std::string_view (&openings)[N]) {
+    return std::any_of(std::begin(openings), std::end(openings),
+                       [&](std::string_view opening) { return text.starts_with(opening); });
+}
+
+bool namesByline(std::string_view text, const std::vector<std::string>& bylines) {
+    return std::any_of(bylines.begin(), bylines.end(), [&](const std::string& name) {
+        return name.size() >= 3 && text.find(name) != std::string_view::npos;
+    });
+}
+
+bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylines) {
+    if (block.kind != BlockKind::paragraph) return false;
+    std::string text;
+    appendPlain(block.runs, text);
+    if (text.size() <= kLongestBylineLine) {
+        if (namesByline(text, bylines)) return true;
+        if (opensWith(text, kBylineOpenings) && wordCount(text) <= kMostBylineWords &&
+            !endsSentence(text))
+            return true;
+        if (opensWith(text, kDateOpenings) && holdsDateToken(text)) return true;
+    }
+    return text.size() <= kLongestDateLine && wordCount(text) <= kMostDateWords &&
+           holdsDateToken(text) && !endsSentence(text);
+}
+
+}  // namespace
+
+void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines) {
+    std::vector<bool> drop(blocks.size(), false);
+    for (std::size_t i = 0; i < blocks.size() && i < kTopBlocks; ++i)
+        drop[i] = isAboutTheArticle(blocks[i], bylines);
+    for (std::size_t k = 0; k < kBottomBlocks && k < blocks.size(); ++k) {
+        const std::size_t i = blocks.size() - 1 - k;
+        drop[i] = drop[i] || isAboutTheArticle(blocks[i], bylines);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (drop[i]) continue;
+        if (kept != i) blocks[kept] = std::move(blocks[i]);
+        ++kept;
+    }
+    blocks.resize(kept);
+}
+
+}  // namespace bm
