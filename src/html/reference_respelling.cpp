@@ -46,6 +46,30 @@ bool nameIs(std::string_view name, std::string_view lowerName) {
     return name.size() == lowerName.size() && ascii::startsWithIgnoringCase(name, lowerName);
 }
 
+// Where one byte next stands in a text, for a reader that only moves
+// forward: each search serves until the reader passes it, so asking after
+// every reference stays linear where a fresh search each time would read
+// the rest of the page again and again.
+class NextByte {
+public:
+    NextByte(std::string_view text, char byte) : m_text(text), m_byte(byte) {}
+
+    // The first position at or after pos that holds the byte, or the end.
+    std::size_t from(std::size_t pos) {
+        if (m_next < pos || !m_searched) {
+            m_next = std::min(m_text.find(m_byte, pos), m_text.size());
+            m_searched = true;
+        }
+        return m_next;
+    }
+
+private:
+    std::string_view m_text;
+    char m_byte;
+    std::size_t m_next = 0;
+    bool m_searched = false;
+};
+
 // A stretch of the page and what replaces it.
 struct Respelling {
     std::size_t pos;
@@ -61,8 +85,7 @@ struct Respelling {
 // nothing is decoded (scripts, addresses) is not copied.
 class ReferenceRespeller {
 public:
-    explicit ReferenceRespeller(std::string_view page)
-        : m_in(page), m_nextAmpersand(std::min(page.find('&'), page.size())) {}
+    explicit ReferenceRespeller(std::string_view page) : m_in(page) {}
 
     std::vector<Respelling> run() {
         while (m_pos < m_in.size()) {
@@ -80,17 +103,12 @@ public:
 private:
     char at(std::size_t pos) const { return pos < m_in.size() ? m_in[pos] : '\0'; }
 
-    // The next "&" at or after m_pos, or the page's end; one search serves
-    // until it is passed.
-    std::size_t nextAmpersand() {
-        if (m_nextAmpersand < m_pos) m_nextAmpersand = std::min(m_in.find('&', m_pos), m_in.size());
-        return m_nextAmpersand;
+    // Up to the first "&", or the first stop, at or after m_pos.
+    void skipToAmpersandOr(NextByte& stop) {
+        skipTo(std::min(stop.from(m_pos), m_ampersand.from(m_pos)));
     }
 
-    // Up to the first "&", or the first of stop, at or after m_pos.
-    void skipToAmpersandOr(char stop) { skipTo(std::min(m_in.find(stop, m_pos), nextAmpersand())); }
-
-    void skipText() { skipToAmpersandOr('<'); }
+    void skipText() { skipToAmpersandOr(m_open); }
 
     void skipTo(std::size_t pos) { m_pos = std::min(pos, m_in.size()); }
 
@@ -141,8 +159,7 @@ private:
     }
 
     void skipRawText(std::string_view endTag) {
-        for (skipTo(m_in.find('<', m_pos)); m_pos < m_in.size();
-             skipTo(m_in.find('<', m_pos + 1))) {
+        for (skipTo(m_open.from(m_pos)); m_pos < m_in.size(); skipTo(m_open.from(m_pos + 1))) {
             if (ascii::startsWithIgnoringCase(m_in.substr(m_pos), endTag)) return;
         }
     }
@@ -171,8 +188,9 @@ private:
             return m_pos;
         }
         ++m_pos;
+        NextByte& closing = quote == '"' ? m_doubleQuote : m_singleQuote;
         while (true) {
-            skipToAmpersandOr(quote);
+            skipToAmpersandOr(closing);
             if (at(m_pos) != '&') break;
             respellReference(ReferencePlace::attributeValue);
         }
@@ -191,8 +209,11 @@ private:
     }
 
     std::string_view m_in;
-    std::size_t m_nextAmpersand;
     std::size_t m_pos = 0;
+    NextByte m_ampersand{m_in, '&'};
+    NextByte m_open{m_in, '<'};
+    NextByte m_doubleQuote{m_in, '"'};
+    NextByte m_singleQuote{m_in, '\''};
     std::vector<Respelling> m_respellings;
 };
 

@@ -119,6 +119,21 @@ TEST(ReferenceRespelling, RespellsWhatTheParserReadsOtherwiseAndNothingElse) {
     }
 }
 
+// Each reference must not send a search through the rest of the page: on
+// these pages that would be some hundred thousand reads of megabytes.
+TEST(ReferenceRespelling, PagesFullOfReferencesAndNoTagOrQuoteAfterThemTakeOnePass) {
+    std::string references;
+    for (int i = 0; i < 400000; ++i) references += "&copy";
+    std::string expected;
+    for (int i = 0; i < 400000; ++i) expected += "&#169;";
+    for (const std::string_view start : {"<p>", "<p title=\"", "<p title='", "<p title="}) {
+        SCOPED_TRACE(start);
+        std::string copy;
+        EXPECT_EQ(respellReferences(std::string(start) + references, copy),
+                  std::string(start) + expected);
+    }
+}
+
 TEST(HtmlDocumentReferences, TextReadsThemAsHtml) {
     const Case cases[] = {
         {"caf&eacute;", "café"},
