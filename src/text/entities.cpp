@@ -1,5 +1,6 @@
 #include "text/entities.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/ascii.h"
@@ -100,6 +101,21 @@ std::size_t decodeReference(std::string_view text, std::size_t pos, std::string&
     appendUtf8(out, reference.first);
     if (reference.second != 0) appendUtf8(out, reference.second);
     return reference.length;
+}
+
+std::string decodeReferences(std::string_view text, ReferencePlace place) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t ampersand = std::min(text.find('&', pos), text.size());
+        out.append(text, pos, ampersand - pos);
+        pos = ampersand;
+        if (pos == text.size()) break;
+        const std::size_t used = decodeReference(text, pos, out, place);
+        if (used == 0) out += '&';
+        pos += used == 0 ? 1 : used;
+    }
+    return out;
 }
 
 void appendUtf8(std::string& out, char32_t codePoint) {

@@ -40,6 +40,10 @@ CharacterReference readReference(std::string_view text, std::size_t pos,
 std::size_t decodeReference(std::string_view text, std::size_t pos, std::string& out,
                             ReferencePlace place = ReferencePlace::text);
 
+// text with every reference in it decoded, as HTML decodes a text or an
+// attribute value.
+std::string decodeReferences(std::string_view text, ReferencePlace place = ReferencePlace::text);
+
 // Appends the UTF-8 bytes of codePoint; nothing for surrogates, 0 or values past U+10FFFF.
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -42,16 +42,21 @@ std::string titleAttribute(std::string_view value) {
     return anchors.size() == 1 ? attributeValue(anchors[0], "title") : "(no anchor)";
 }
 
-// What decodeReference makes of every reference in text, which the tree
-// must agree with.
-std::string decodedAt(std::string_view text, ReferencePlace place) {
-    std::string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t used = text[pos] == '&' ? decodeReference(text, pos, out, place) : 0;
-        if (used == 0) out += text[pos];
-        pos += used == 0 ? 1 : used;
-    }
-    return out;
+// How the tree reads each of written, as a paragraph's text and as its
+// title, all in one page.
+struct TreeReading {
+    std::string text;
+    std::string title;
+};
+
+std::vector<TreeReading> readInTree(const std::vector<std::string>& written) {
+    std::string page = "<body>";
+    for (const std::string& text : written) page += "<p title=\"" + text + "\">" + text + "</p>";
+    const HtmlDocument document(page);
+    std::vector<TreeReading> readings;
+    for (const xmlNode* paragraph : elementsNamed(document, "p"))
+        readings.push_back({textContent(paragraph), attributeValue(paragraph, "title")});
+    return readings;
 }
 
 // The fast way past the pages that need no respelling rests on this: each
@@ -174,26 +179,21 @@ TEST(HtmlDocumentReferences, AttributeValuesReadThemAsHtml) {
 }
 
 // Every name of HTML's table, with and without ";" and with a letter
-// after it, reads in the tree as decodeReference reads it.
-TEST(HtmlDocumentReferences, EveryNameReadsInTheTreeAsDecodeReferenceReadsIt) {
-    std::string page = "<body>";
+// after it, reads in the tree as decodeReferences reads it.
+TEST(HtmlDocumentReferences, EveryNameReadsInTheTreeAsDecodeReferencesReadsIt) {
     std::vector<std::string> written;
     for (const NamedReference& entry : namedReferences()) {
         std::string reference = "&";
         reference += entry.name;
-        for (const std::string& text : {reference, reference + "x"}) {
-            written.push_back(text);
-            page += "<p title=\"" + text + "\">" + text + "</p>";
-        }
+        written.push_back(reference);
+        written.push_back(reference + "x");
     }
-    const HtmlDocument document(page);
-    const auto paragraphs = elementsNamed(document, "p");
-    ASSERT_EQ(paragraphs.size(), written.size());
+    const std::vector<TreeReading> readings = readInTree(written);
+    ASSERT_EQ(readings.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(written[i]);
-        EXPECT_EQ(textContent(paragraphs[i]), decodedAt(written[i], ReferencePlace::text));
-        EXPECT_EQ(attributeValue(paragraphs[i], "title"),
-                  decodedAt(written[i], ReferencePlace::attributeValue));
+        EXPECT_EQ(readings[i].text, decodeReferences(written[i]));
+        EXPECT_EQ(readings[i].title, decodeReferences(written[i], ReferencePlace::attributeValue));
     }
 }
 
@@ -203,38 +203,33 @@ bool treeHolds(char32_t c) {
 }
 
 // Numbers across the ranges that matter, in decimal and hex, with and
-// without ";": the tree holds decodeReference's character, or nothing
-// for the few characters XML has no place for.
-TEST(HtmlDocumentReferences, EveryNumberReadsInTheTreeAsDecodeReferenceReadsIt) {
+// without ";": the tree holds readReference's character, or nothing for
+// the few characters XML has no place for.
+TEST(HtmlDocumentReferences, EveryNumberReadsInTheTreeAsReadReferenceReadsIt) {
     std::vector<std::uint32_t> numbers;
     for (std::uint32_t n = 0; n < 0x900; ++n) numbers.push_back(n);
     for (std::uint32_t n :
          {0xD7FFu, 0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu, 0xE000u, 0xFDD0u, 0xFFFDu, 0xFFFEu, 0xFFFFu,
           0x10000u, 0x1FFFFu, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu})
         numbers.push_back(n);
-    std::string page = "<body>";
     std::vector<std::string> written;
     for (const std::uint32_t n : numbers) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(n));
-        for (const std::string& text :
-             {"&#" + std::to_string(n) + ";", "&#x" + std::string(hex) + " "}) {
-            written.push_back(text);
-            page += "<p title=\"" + text + "\">" + text + "</p>";
-        }
+        written.push_back("&#" + std::to_string(n) + ";");
+        written.push_back("&#x" + std::string(hex) + " ");
     }
-    const HtmlDocument document(page);
-    const auto paragraphs = elementsNamed(document, "p");
-    ASSERT_EQ(paragraphs.size(), written.size());
+    const std::vector<TreeReading> readings = readInTree(written);
+    ASSERT_EQ(readings.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(written[i]);
         const CharacterReference reference = readReference(written[i], 0);
         std::string expected;
         if (treeHolds(reference.first)) appendUtf8(expected, reference.first);
         expected += written[i].substr(reference.length);
-        EXPECT_EQ(textContent(paragraphs[i]), expected);
-        EXPECT_EQ(attributeValue(paragraphs[i], "title"), expected);
-        EXPECT_TRUE(isValidUtf8(textContent(paragraphs[i])));
+        EXPECT_EQ(readings[i].text, expected);
+        EXPECT_EQ(readings[i].title, expected);
+        EXPECT_TRUE(isValidUtf8(readings[i].text));
     }
 }
 

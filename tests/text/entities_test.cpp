@@ -16,21 +16,10 @@ struct Case {
     std::string expected;
 };
 
-// Every "&" decoded where a reference starts, as stripTags does in text.
-std::string decodeAll(std::string_view text, ReferencePlace place) {
-    std::string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t used = text[pos] == '&' ? decodeReference(text, pos, out, place) : 0;
-        if (used == 0) out += text[pos];
-        pos += used == 0 ? 1 : used;
-    }
-    return out;
-}
-
 void expectDecoded(const std::vector<Case>& cases, ReferencePlace place = ReferencePlace::text) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        const std::string decoded = decodeAll(c.input, place);
+        const std::string decoded = decodeReferences(c.input, place);
         EXPECT_EQ(decoded, c.expected);
         EXPECT_TRUE(isValidUtf8(decoded));
     }
