@@ -98,8 +98,13 @@ std::size_t decodeReference(std::string_view text, std::size_t pos, std::string&
                             ReferencePlace place) {
     const CharacterReference reference = readReference(text, pos, place);
     if (reference.length == 0) return 0;
-    appendUtf8(out, reference.first);
-    if (reference.second != 0) appendUtf8(out, reference.second);
+    // Most references stand for ASCII ("&amp;", "&quot;").
+    if (reference.first < 0x80 && reference.second == 0) {
+        out += static_cast<char>(reference.first);
+    } else {
+        appendUtf8(out, reference.first);
+        if (reference.second != 0) appendUtf8(out, reference.second);
+    }
     return reference.length;
 }
 

@@ -49,6 +49,14 @@ constexpr Slots hashedTable() {
 
 constexpr Slots kSlots = hashedTable();
 
+// Names are a few letters long: a loop beats a call to memcmp.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 std::span<const NamedReference> namedReferences() {
@@ -59,7 +67,7 @@ const NamedReference* findNamedReference(std::string_view name) {
     for (std::size_t slot = hashOf(name) & (kSlotCount - 1); kSlots.entry[slot] != 0;
          slot = (slot + 1) & (kSlotCount - 1)) {
         const NamedReference& entry = kTable[kSlots.entry[slot] - 1];
-        if (entry.name == name) return &entry;
+        if (sameName(entry.name, name)) return &entry;
     }
     return nullptr;
 }
