@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "html/reference_respelling.h"
 #include "text/charset.h"
 
 namespace bm {
@@ -109,7 +110,8 @@ std::string_view parserReady(std::string_view page, std::string& copy) {
 // the callbacks build one.
 xmlDoc* parse(htmlParserCtxtPtr parser, std::string_view utf8Page) {
     std::string copy;
-    const std::string_view page = parserReady(utf8Page, copy);
+    std::string respelled;
+    const std::string_view page = respellReferences(parserReady(utf8Page, copy), respelled);
     // libxml2 counts in int; a page past that is no page anyone reads.
     const int size =
         page.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(page.size());

@@ -14,10 +14,16 @@ namespace bm {
 // charset.h); a <meta charset> in them is not obeyed again. Any bytes are
 // accepted: the worst page gives an empty tree, never a failure; a NUL byte
 // or an invalid UTF-8 sequence reads as U+FFFD, so all text in the tree is
-// valid UTF-8. A tag name keeps its prefix ("o:p"), as in a browser. What
-// follows "</html>" stays in the page (at the end of the <html> element, after
-// the body), so the page has one root element. Elements nest at most 512 deep
-// (the root is at depth 1): deeper ones are made siblings of the element at that depth, as Chrome
+// valid UTF-8. Character references in text and attribute values read as
+// HTML reads them (its whole table of names, its rules for numbers and for
+// names without ";": see entities.h), but that a reference to a character
+// XML has no place for (a C0 control other than tab, line feed and carriage
+// return; U+FFFE, U+FFFF) is dropped, as libxml2 drops such a character in
+// text. Script and style contents stay as written. A tag name keeps its
+// prefix ("o:p"), as in a browser. What follows "</html>" stays in the page
+// (at the end of the <html> element, after the body), so the page has one
+// root element. Elements nest at most 512 deep (the root is at depth 1):
+// deeper ones are made siblings of the element at that depth, as Chrome
 // does, so a walk over the tree may recurse per level.
 class HtmlDocument {
 public:

@@ -71,39 +71,61 @@ TEST(StripTags, ParagraphAndLineBreakTagsGiveCarriageReturns) {
     });
 }
 
-TEST(StripTags, CompleteEntitiesAreDecoded) {
+TEST(StripTags, ReferencesAreDecodedAsHtmlReadsThem) {
     expectStripped({
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"&lt;b&gt;", "<b>"},
-        {"a&nbsp;b", "a b"},
+        {"a&nbsp;b", "a\xC2\xA0" "b"},
         {"&quot;q&quot; &apos;a&apos;", "\"q\" 'a'"},
         {"&#65;&#x42;&#X43;&#0068;", "ABCD"},
         {"caf&#233; &#x20AC;", "caf\xC3\xA9 \xE2\x82\xAC"},
         {"&#x1F600;", "\xF0\x9F\x98\x80"},
-        {"&copy; 2004", " 2004"},
-        {"&bogus;x", "x"},
+        {"&copy; 2004", "\xC2\xA9 2004"},
+        {"caf&eacute; &euro;5 &ndash; &hellip;",
+         "caf\xC3\xA9 \xE2\x82\xAC"
+         "5 \xE2\x80\x93 \xE2\x80\xA6"},
+        {"&#128;&#150;", "\xE2\x82\xAC\xE2\x80\x93"},
+        {"<p class=\"&euro;\">&eacute", "\r\r\xC3\xA9"},
     });
 }
 
-TEST(StripTags, InvalidCodePointsVanish) {
+TEST(StripTags, InvalidCodePointsBecomeReplacementCharacters) {
     expectStripped({
-        {"a&#0;b", "ab"},
-        {"a&#xD800;b", "ab"},
-        {"a&#x110000;b", "ab"},
-        {"a&#99999999999999999999999;b", "ab"},
+        {"a&#0;b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a&#xD800;b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a&#x110000;b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a&#99999999999999999999999;b",
+         "a\xEF\xBF\xBD"
+         "b"},
     });
 }
 
-TEST(StripTags, AnAmpersandThatStartsNoCompleteReferenceIsText) {
+TEST(StripTags, AnAmpersandThatStartsNoReferenceIsText) {
     expectStripped({
         {"a&b", "a&b"},
         {"a & b", "a & b"},
-        {"&amp", "&amp"},
-        {"&amp x;", "&amp x;"},
+        {"&bogus;x", "&bogus;x"},
         {"&#;&#x;&#xG;", "&#;&#x;&#xG;"},
         {"&&amp;&", "&&&"},
         {"R&D<br>", "R&D\r"},
         {"&" + std::string(40, 'a') + ";", "&" + std::string(40, 'a') + ";"},
+    });
+}
+
+TEST(StripTags, LegacyNamesNeedNoSemicolon) {
+    expectStripped({
+        {"&amp", "&"},
+        {"&amp x;", "& x;"},
+        {"&copy2004 &notit;",
+         "\xC2\xA9"
+         "2004 \xC2\xAC"
+         "it;"},
     });
 }
 
