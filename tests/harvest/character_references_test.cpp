@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "article/article_text.h"
+#include "article/article.h"
 #include "harvest/link_harvest.h"
 #include "harvest/page_text.h"
 #include "html/html_document.h"
@@ -71,7 +71,7 @@ TEST(CharacterReferences, ArticleTextDecodesThem) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.written);
         HtmlDocument document(articlePage(c.written));
-        const std::string text = articleText(document);
+        const std::string text = articlePlainText(extractArticle(document, "http://news.example/"));
         const std::string& expected =
             c.expectedInArticle.empty() ? c.expected : c.expectedInArticle;
         EXPECT_NE(text.find("[" + expected + "]"), std::string::npos) << text;
