@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include "net/http_status.h"
 #include "net/transfer_failure.h"
+#include "net/url_host.h"
 #include "text/ascii.h"
 
 #ifndef BM_VERSION_TEXT
@@ -44,24 +44,6 @@ int onCloseSocket(void* ledger, curl_socket_t fd) {
 }
 
 }  // namespace
-
-std::string hostOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
-                                CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return {};
-    std::string result;
-    char* part = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-        result = part;
-        curl_free(part);
-    }
-    if (curl_url_get(handle.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
-        result.append(":").append(part);
-        curl_free(part);
-    }
-    return result;
-}
 
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)

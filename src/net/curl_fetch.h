@@ -86,7 +86,4 @@ private:
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-// The host of an address, with ":port" when the address names a port.
-std::string hostOf(const std::string& url);
-
 }  // namespace bm
