@@ -43,11 +43,16 @@ int onCloseSocket(void* ledger, curl_socket_t fd) {
     return close(fd);
 }
 
+FetchWatch::Clock::time_point now() {
+    return FetchWatch::Clock::now();
+}
+
 }  // namespace
 
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)
     : m_ledger(ledger),
+      m_watch(limits.stallTime, limits.fetchTime),
       m_maxBodyBytes(
           std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
@@ -79,8 +84,6 @@ void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& li
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTime.count()));
     // Catches an announced length early; the write hook counts the rest.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -166,6 +169,9 @@ FetchResult CurlFetch::result(CURLcode code) {
         facts.bodyTooLarge = m_bodyTooLarge;
         facts.maxBodyBytes = m_maxBodyBytes;
         facts.maxRedirects = m_maxRedirects;
+        facts.passedLimit = m_stoppedAt;
+        if (m_stoppedAt)
+            facts.limitSeconds = static_cast<long>(m_watch.limit(*m_stoppedAt).count());
         result.failure = transferFailure(facts);
     } else if (result.status >= 400)
         result.failure = Failure(result.status, httpFailureText(result.status, m_reason));
@@ -179,7 +185,9 @@ FetchResult CurlFetch::result(CURLcode code) {
 
 int CurlFetch::onResolverStart(void*, void*, void* pointer) {
     try {
-        self(pointer)->m_states.resolverStarted();
+        CurlFetch* fetch = self(pointer);
+        fetch->m_watch.connecting(now());
+        fetch->m_states.resolverStarted();
         return 0;
     } catch (...) {
         return 1;
@@ -192,6 +200,7 @@ curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr
     if (fd < 0) return CURL_SOCKET_BAD;
     try {
         CurlFetch* fetch = self(pointer);
+        fetch->m_watch.connecting(now());
         fetch->m_ledger.opened(fd, &fetch->m_states);
         fetch->m_states.socketOpened();
     } catch (...) {
@@ -204,6 +213,7 @@ curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr
 int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
     try {
         CurlFetch* fetch = self(pointer);
+        fetch->m_watch.requestStarting(now());
         const std::optional<bool> fresh = fetch->m_ledger.requestOn(localPort, &fetch->m_states);
         fetch->m_states.requestStarting(
             fresh.value_or(fetch->m_states.last() == Transfer::Connecting));
@@ -215,7 +225,11 @@ int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
 
 int CurlFetch::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) {
     try {
-        if (type == CURLINFO_HEADER_OUT) self(pointer)->m_states.requestSent();
+        CurlFetch* fetch = self(pointer);
+        if (type == CURLINFO_HEADER_OUT) fetch->m_states.requestSent();
+        // Raw bytes as they arrive, of every answer of a redirect chain.
+        if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_SSL_DATA_IN)
+            fetch->m_watch.arrived(now());
     } catch (...) {
         // A lost state is no reason to fail the fetch.
     }

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "net/fetch_watch.h"
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
 #include "net/transfer_states.h"
@@ -15,8 +17,10 @@ namespace bm {
 // The limits every fetch runs under.
 struct TransferLimits {
     std::chrono::milliseconds connectTimeout{30'000};
-    // A fetch moving less than one byte a second for this long fails.
+    // A fetch awaiting an answer that receives nothing for this long fails.
     std::chrono::seconds stallTime{60};
+    // A fetch that takes longer than this, however fast it moves, fails.
+    std::chrono::seconds fetchTime{120};
     // A body (as decoded) larger than this fails.
     std::int64_t maxBodyBytes = std::int64_t{64} * 1024 * 1024;
     long maxRedirects = 10;
@@ -55,6 +59,13 @@ public:
     // What the fetch gave, once it has ended with code.
     FetchResult result(CURLcode code);
 
+    // The time limit the fetch has passed at now, if any.
+    std::optional<TimeLimit> limitPassed(FetchWatch::Clock::time_point now) const {
+        return m_watch.passed(now);
+    }
+    // The transfer stops the fetch at limit; the result names it.
+    void stoppedAt(TimeLimit limit) { m_stoppedAt = limit; }
+
 private:
     void setOptions(const FetchRequest& request, const TransferLimits& limits,
                     const AccessSetting& access);
@@ -70,6 +81,8 @@ private:
     curl_slist* m_headers = nullptr;
     SocketLedger& m_ledger;
     FetchStates m_states;
+    FetchWatch m_watch;
+    std::optional<TimeLimit> m_stoppedAt;
     std::int64_t m_maxBodyBytes;
 
     std::string m_body;

@@ -95,6 +95,7 @@ HarvestSettingsLoad loadHarvestSettings(const std::string& path) {
     s.caFile = reader.path(kCaFileKey);
     s.history = reader.flag(kHistoryKey, true);
     s.historyDays = reader.number(kHistoryDaysSetting);
+    s.fetchSeconds = reader.number(kFetchSecondsSetting);
     return load;
 }
 
