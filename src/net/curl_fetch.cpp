@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "net/http_status.h"
@@ -43,6 +44,23 @@ int onCloseSocket(void* ledger, curl_socket_t fd) {
     return close(fd);
 }
 
+// libcurl's default access follows these; any of them may send a request
+// through a proxy.
+bool environmentNamesProxy() {
+    for (const char* name :
+         {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+RedirectGuard::Route routeOf(const AccessSetting& access) {
+    if (access.mode == Transfer::NamedProxy) return {false, true};
+    if (access.mode == Transfer::Direct) return {true, false};
+    return {true, environmentNamesProxy()};
+}
+
 FetchWatch::Clock::time_point now() {
     return FetchWatch::Clock::now();
 }
@@ -53,6 +71,7 @@ CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)
     : m_ledger(ledger),
       m_watch(limits.stallTime, limits.fetchTime),
+      m_guard(request.url, routeOf(access)),
       m_maxBodyBytes(
           std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
@@ -129,6 +148,12 @@ void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& li
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 }
 
+std::string CurlFetch::currentUrl() const {
+    char* url = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return {};
+    return url;
+}
+
 CurlFetch::StateNews CurlFetch::takeStates() {
     StateNews news{m_states.take(), {}};
     if (news.states.empty()) return news;
@@ -172,6 +197,7 @@ FetchResult CurlFetch::result(CURLcode code) {
         facts.passedLimit = m_stoppedAt;
         if (m_stoppedAt)
             facts.limitSeconds = static_cast<long>(m_watch.limit(*m_stoppedAt).count());
+        facts.refusedRedirect = m_guard.refusedUrl();
         result.failure = transferFailure(facts);
     } else if (result.status >= 400)
         result.failure = Failure(result.status, httpFailureText(result.status, m_reason));
@@ -195,12 +221,19 @@ int CurlFetch::onResolverStart(void*, void*, void* pointer) {
 }
 
 curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
+    CurlFetch* fetch = self(pointer);
+    try {
+        // Refused before a single packet goes to the address.
+        if (!fetch->m_guard.allowsConnection(address->addr, address->addrlen, fetch->currentUrl()))
+            return CURL_SOCKET_BAD;
+        fetch->m_watch.connecting(now());
+    } catch (...) {
+        return CURL_SOCKET_BAD;
+    }
     // Close-on-exec, so programs this one starts do not inherit connections.
     const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (fd < 0) return CURL_SOCKET_BAD;
     try {
-        CurlFetch* fetch = self(pointer);
-        fetch->m_watch.connecting(now());
         fetch->m_ledger.opened(fd, &fetch->m_states);
         fetch->m_states.socketOpened();
     } catch (...) {
@@ -210,9 +243,12 @@ curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr
     return fd;
 }
 
-int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
+int CurlFetch::onPrereq(void* pointer, char* peerIp, char*, int, int localPort) {
     try {
         CurlFetch* fetch = self(pointer);
+        // A kept connection opens no socket: the peer is judged here too.
+        if (!fetch->m_guard.allowsRequest(peerIp ? peerIp : "", fetch->currentUrl()))
+            return CURL_PREREQFUNC_ABORT;
         fetch->m_watch.requestStarting(now());
         const std::optional<bool> fresh = fetch->m_ledger.requestOn(localPort, &fetch->m_states);
         fetch->m_states.requestStarting(

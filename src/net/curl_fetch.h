@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/fetch_watch.h"
+#include "net/redirect_guard.h"
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
 #include "net/transfer_states.h"
@@ -69,6 +70,8 @@ public:
 private:
     void setOptions(const FetchRequest& request, const TransferLimits& limits,
                     const AccessSetting& access);
+    // The address of the request under way (after a redirect, its target).
+    std::string currentUrl() const;
 
     static int onResolverStart(void*, void*, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
@@ -82,6 +85,7 @@ private:
     SocketLedger& m_ledger;
     FetchStates m_states;
     FetchWatch m_watch;
+    RedirectGuard m_guard;
     std::optional<TimeLimit> m_stoppedAt;
     std::int64_t m_maxBodyBytes;
 

@@ -95,6 +95,12 @@ Failure transferFailure(const TransferFailureFacts& facts) {
                        std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
                            ": the document is larger than " + sizeText(facts.maxBodyBytes) + ".");
     }
+    if (!facts.refusedRedirect.empty())
+        return Failure(failure::kRefused,
+                       "Not followed: redirect to a private address refused (a page may lead to "
+                       "a loopback, private or link-local address only from one of the same "
+                       "kind): " +
+                           facts.refusedRedirect);
     std::string words = curl_easy_strerror(facts.code);
     std::string detail = facts.passedLimit ? limitDetail(facts) : facts.detail;
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();

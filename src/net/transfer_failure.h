@@ -25,6 +25,8 @@ struct TransferFailureFacts {
     // The time limit the transfer stopped the fetch at, and its length.
     std::optional<TimeLimit> passedLimit;
     long limitSeconds = 0;
+    // Where a redirect to a private address would have led; empty if none.
+    std::string refusedRedirect;
 };
 
 // The failure of a fetch in words a user understands, naming its cause
