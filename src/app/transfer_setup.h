@@ -6,7 +6,8 @@
 namespace bm {
 
 // What brindlemark.ini says about fetching (connections to one host, the
-// stall limit, the certificates to trust), handed to the transfer.
+// stall limit, the time one fetch may take, the certificates to trust),
+// handed to the transfer.
 void applyHarvestSettings(CurlTransfer& transfer, const HarvestSettings& settings);
 
 }  // namespace bm

@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 #include <new>
 
 #include "net/http_status.h"
 #include "net/transfer_failure.h"
+#include "net/url_host.h"
 #include "text/ascii.h"
 
 #ifndef BM_VERSION_TEXT
@@ -43,29 +44,34 @@ int onCloseSocket(void* ledger, curl_socket_t fd) {
     return close(fd);
 }
 
-}  // namespace
-
-std::string hostOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
-                                CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return {};
-    std::string result;
-    char* part = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-        result = part;
-        curl_free(part);
+// libcurl's default access follows these; any of them may send a request
+// through a proxy.
+bool environmentNamesProxy() {
+    for (const char* name :
+         {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
     }
-    if (curl_url_get(handle.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
-        result.append(":").append(part);
-        curl_free(part);
-    }
-    return result;
+    return false;
 }
+
+RedirectGuard::Route routeOf(const AccessSetting& access) {
+    if (access.mode == Transfer::NamedProxy) return {false, true};
+    if (access.mode == Transfer::Direct) return {true, false};
+    return {true, environmentNamesProxy()};
+}
+
+FetchWatch::Clock::time_point now() {
+    return FetchWatch::Clock::now();
+}
+
+}  // namespace
 
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
                      const AccessSetting& access, SocketLedger& ledger)
     : m_ledger(ledger),
+      m_watch(limits.stallTime, limits.fetchTime),
+      m_guard(request.url, routeOf(access)),
       m_maxBodyBytes(
           std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
@@ -97,8 +103,6 @@ void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& li
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTime.count()));
     // Catches an announced length early; the write hook counts the rest.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -144,6 +148,12 @@ void CurlFetch::setOptions(const FetchRequest& request, const TransferLimits& li
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 }
 
+std::string CurlFetch::currentUrl() const {
+    char* url = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return {};
+    return url;
+}
+
 CurlFetch::StateNews CurlFetch::takeStates() {
     StateNews news{m_states.take(), {}};
     if (news.states.empty()) return news;
@@ -184,6 +194,10 @@ FetchResult CurlFetch::result(CURLcode code) {
         facts.bodyTooLarge = m_bodyTooLarge;
         facts.maxBodyBytes = m_maxBodyBytes;
         facts.maxRedirects = m_maxRedirects;
+        facts.passedLimit = m_stoppedAt;
+        if (m_stoppedAt)
+            facts.limitSeconds = static_cast<long>(m_watch.limit(*m_stoppedAt).count());
+        facts.refusedRedirect = m_guard.refusedUrl();
         result.failure = transferFailure(facts);
     } else if (result.status >= 400)
         result.failure = Failure(result.status, httpFailureText(result.status, m_reason));
@@ -197,7 +211,9 @@ FetchResult CurlFetch::result(CURLcode code) {
 
 int CurlFetch::onResolverStart(void*, void*, void* pointer) {
     try {
-        self(pointer)->m_states.resolverStarted();
+        CurlFetch* fetch = self(pointer);
+        fetch->m_watch.connecting(now());
+        fetch->m_states.resolverStarted();
         return 0;
     } catch (...) {
         return 1;
@@ -205,11 +221,19 @@ int CurlFetch::onResolverStart(void*, void*, void* pointer) {
 }
 
 curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
+    CurlFetch* fetch = self(pointer);
+    try {
+        // Refused before a single packet goes to the address.
+        if (!fetch->m_guard.allowsConnection(address->addr, address->addrlen, fetch->currentUrl()))
+            return CURL_SOCKET_BAD;
+        fetch->m_watch.connecting(now());
+    } catch (...) {
+        return CURL_SOCKET_BAD;
+    }
     // Close-on-exec, so programs this one starts do not inherit connections.
     const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (fd < 0) return CURL_SOCKET_BAD;
     try {
-        CurlFetch* fetch = self(pointer);
         fetch->m_ledger.opened(fd, &fetch->m_states);
         fetch->m_states.socketOpened();
     } catch (...) {
@@ -219,9 +243,13 @@ curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr
     return fd;
 }
 
-int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
+int CurlFetch::onPrereq(void* pointer, char* peerIp, char*, int, int localPort) {
     try {
         CurlFetch* fetch = self(pointer);
+        // A kept connection opens no socket: the peer is judged here too.
+        if (!fetch->m_guard.allowsRequest(peerIp ? peerIp : "", fetch->currentUrl()))
+            return CURL_PREREQFUNC_ABORT;
+        fetch->m_watch.requestStarting(now());
         const std::optional<bool> fresh = fetch->m_ledger.requestOn(localPort, &fetch->m_states);
         fetch->m_states.requestStarting(
             fresh.value_or(fetch->m_states.last() == Transfer::Connecting));
@@ -233,7 +261,11 @@ int CurlFetch::onPrereq(void* pointer, char*, char*, int, int localPort) {
 
 int CurlFetch::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) {
     try {
-        if (type == CURLINFO_HEADER_OUT) self(pointer)->m_states.requestSent();
+        CurlFetch* fetch = self(pointer);
+        if (type == CURLINFO_HEADER_OUT) fetch->m_states.requestSent();
+        // Raw bytes as they arrive, of every answer of a redirect chain.
+        if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_SSL_DATA_IN)
+            fetch->m_watch.arrived(now());
     } catch (...) {
         // A lost state is no reason to fail the fetch.
     }

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "net/fetch_watch.h"
+#include "net/redirect_guard.h"
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
 #include "net/transfer_states.h"
@@ -15,8 +18,10 @@ namespace bm {
 // The limits every fetch runs under.
 struct TransferLimits {
     std::chrono::milliseconds connectTimeout{30'000};
-    // A fetch moving less than one byte a second for this long fails.
+    // A fetch awaiting an answer that receives nothing for this long fails.
     std::chrono::seconds stallTime{60};
+    // A fetch that takes longer than this, however fast it moves, fails.
+    std::chrono::seconds fetchTime{120};
     // A body (as decoded) larger than this fails.
     std::int64_t maxBodyBytes = std::int64_t{64} * 1024 * 1024;
     long maxRedirects = 10;
@@ -55,9 +60,18 @@ public:
     // What the fetch gave, once it has ended with code.
     FetchResult result(CURLcode code);
 
+    // The time limit the fetch has passed at now, if any.
+    std::optional<TimeLimit> limitPassed(FetchWatch::Clock::time_point now) const {
+        return m_watch.passed(now);
+    }
+    // The transfer stops the fetch at limit; the result names it.
+    void stoppedAt(TimeLimit limit) { m_stoppedAt = limit; }
+
 private:
     void setOptions(const FetchRequest& request, const TransferLimits& limits,
                     const AccessSetting& access);
+    // The address of the request under way (after a redirect, its target).
+    std::string currentUrl() const;
 
     static int onResolverStart(void*, void*, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
@@ -70,6 +84,9 @@ private:
     curl_slist* m_headers = nullptr;
     SocketLedger& m_ledger;
     FetchStates m_states;
+    FetchWatch m_watch;
+    RedirectGuard m_guard;
+    std::optional<TimeLimit> m_stoppedAt;
     std::int64_t m_maxBodyBytes;
 
     std::string m_body;
@@ -85,8 +102,5 @@ private:
     bool m_bodyTooLarge = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
-
-// The host of an address, with ":port" when the address names a port.
-std::string hostOf(const std::string& url);
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/fetch_watch.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -43,6 +44,8 @@ CurlTransfer::CurlTransfer() {
     setConnectionsPerHost(kDefaultConnectionsPerHost);
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { timedOut(); });
+    m_limitWatch.setInterval(kWatchInterval);
+    QObject::connect(&m_limitWatch, &QTimer::timeout, &m_context, [this] { watchLimits(); });
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -88,6 +91,7 @@ Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, St
     }
     // Adding the handle has set libcurl's timer; the fetch begins when it fires.
     m_fetches.emplace(id, std::move(fetch));
+    if (!m_limitWatch.isActive()) m_limitWatch.start();
     return id;
 }
 
@@ -106,6 +110,7 @@ void CurlTransfer::deliverEarly(FetchId id) {
 }
 
 void CurlTransfer::cancel(FetchId id) {
+    m_undelivered.erase(id);
     const auto found = m_fetches.find(id);
     if (found == m_fetches.end()) return;
     Fetch fetch = std::move(found->second);
@@ -129,11 +134,6 @@ void CurlTransfer::timedOut() {
 // callback finds the others by id again: a callback may start or cancel
 // fetches, or run a nested event loop that comes back here.
 void CurlTransfer::afterAction() {
-    struct Ended {
-        FetchId id;
-        Fetch fetch;
-        FetchResult result;
-    };
     std::vector<Ended> ended;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
@@ -144,15 +144,23 @@ void CurlTransfer::afterAction() {
             return entry.second.handle.get() == handle;
         });
         if (found == m_fetches.end()) continue;
-        const FetchId id = found->first;
-        Fetch fetch = std::move(found->second);
-        m_fetches.erase(found);
-        const CURLcode code = message->data.result;
-        fetch.handle->finish(code);
-        FetchResult result = fetch.handle->result(code);
-        curl_multi_remove_handle(m_multi, fetch.handle->easy());
-        ended.push_back({id, std::move(fetch), std::move(result)});
+        ended.push_back(takeEnded(found, message->data.result));
     }
+    deliver(std::move(ended));
+}
+
+CurlTransfer::Ended CurlTransfer::takeEnded(std::map<FetchId, Fetch>::iterator found,
+                                            CURLcode code) {
+    const FetchId id = found->first;
+    Fetch fetch = std::move(found->second);
+    m_fetches.erase(found);
+    fetch.handle->finish(code);
+    FetchResult result = fetch.handle->result(code);
+    curl_multi_remove_handle(m_multi, fetch.handle->easy());
+    return {id, std::move(fetch), std::move(result)};
+}
+
+void CurlTransfer::reportStates() {
     std::vector<FetchId> running;
     for (const auto& [id, entry] : m_fetches)
         if (entry.handle) running.push_back(id);
@@ -167,14 +175,63 @@ void CurlTransfer::afterAction() {
             callGuarded([&] { handler(state, news.host); });
         }
     }
+}
+
+// An ended fetch may still be cancelled by a callback that runs before its
+// own, and then hears nothing.
+void CurlTransfer::deliver(std::vector<Ended> ended) {
+    for (const Ended& end : ended) m_undelivered.insert(end.id);
+    reportStates();
     for (Ended& end : ended) {
         const CurlFetch::StateNews news = end.fetch.handle->takeStates();
         end.fetch.handle.reset();
-        if (end.fetch.states)
-            for (const int state : news.states)
-                callGuarded([&] { end.fetch.states(state, news.host); });
-        if (end.fetch.done) callGuarded([&] { end.fetch.done(std::move(end.result)); });
+        for (const int state : news.states) {
+            if (!end.fetch.states || !m_undelivered.contains(end.id)) break;
+            callGuarded([&] { end.fetch.states(state, news.host); });
+        }
+        if (m_undelivered.erase(end.id) && end.fetch.done)
+            callGuarded([&] { end.fetch.done(std::move(end.result)); });
     }
+}
+
+void CurlTransfer::watchLimits() {
+    if (m_fetches.empty()) {
+        m_limitWatch.stop();
+        return;
+    }
+    if (!anyLimitPassed()) return;
+    // The event loop may have been busy elsewhere: what arrived meanwhile
+    // goes to libcurl before any fetch is judged.
+    readEverySocket();
+    const FetchWatch::Clock::time_point now = FetchWatch::Clock::now();
+    std::vector<Ended> ended;
+    for (auto next = m_fetches.begin(); next != m_fetches.end();) {
+        const auto current = next++;
+        if (!current->second.handle) continue;
+        const std::optional<TimeLimit> limit = current->second.handle->limitPassed(now);
+        if (!limit) continue;
+        current->second.handle->stoppedAt(*limit);
+        ended.push_back(takeEnded(current, CURLE_OPERATION_TIMEDOUT));
+    }
+    deliver(std::move(ended));
+}
+
+bool CurlTransfer::anyLimitPassed() const {
+    const FetchWatch::Clock::time_point now = FetchWatch::Clock::now();
+    return std::any_of(m_fetches.begin(), m_fetches.end(), [&](const auto& entry) {
+        return entry.second.handle && entry.second.handle->limitPassed(now);
+    });
+}
+
+void CurlTransfer::readEverySocket() {
+    std::vector<curl_socket_t> sockets;
+    for (const auto& [socket, watch] : m_watches) sockets.push_back(socket);
+    for (const curl_socket_t socket : sockets) {
+        int running = 0;
+        // No events named: libcurl looks at the socket itself.
+        curl_multi_socket_action(m_multi, socket, 0, &running);
+    }
+    afterAction();
 }
 
 void CurlTransfer::watchSocket(curl_socket_t socket, int what) {

@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "net/curl_fetch.h"
@@ -25,6 +27,8 @@ namespace bm {
 class CurlTransfer final : public Transfer {
 public:
     static constexpr int kDefaultConnectionsPerHost = 8;
+    // How often the time limits of the fetches are looked at.
+    static constexpr std::chrono::milliseconds kWatchInterval{250};
 
     CurlTransfer();
     ~CurlTransfer() override;
@@ -61,12 +65,23 @@ private:
         QSocketNotifier* read = nullptr;
         QSocketNotifier* write = nullptr;
     };
+    struct Ended {
+        FetchId id;
+        Fetch fetch;
+        FetchResult result;
+    };
 
     void failLater(FetchId id, Fetch fetch, Failure failure);
     void deliverEarly(FetchId id);
     void socketReady(curl_socket_t socket, int events);
     void timedOut();
     void afterAction();
+    Ended takeEnded(std::map<FetchId, Fetch>::iterator found, CURLcode code);
+    void reportStates();
+    void deliver(std::vector<Ended> ended);
+    void watchLimits();
+    bool anyLimitPassed() const;
+    void readEverySocket();
     void watchSocket(curl_socket_t socket, int what);
     void unwatchSocket(curl_socket_t socket);
     QSocketNotifier* notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read);
@@ -77,10 +92,13 @@ private:
     // The context of every notifier and timer; it goes last.
     QObject m_context;
     QTimer m_timer;
+    QTimer m_limitWatch;
     SocketLedger m_ledger;
     CURLM* m_multi = nullptr;
     std::map<curl_socket_t, Watch> m_watches;
     std::map<FetchId, Fetch> m_fetches;
+    // Ended fetches whose callbacks have not run yet; cancel() takes them out.
+    std::set<FetchId> m_undelivered;
     FetchId m_lastId = 0;
     AccessSetting m_access;
     TransferLimits m_limits;

@@ -50,7 +50,11 @@ std::string cause(const TransferFailureFacts& facts) {
         case CURLE_COULDNT_CONNECT:
             return "The server could not be reached";
         case CURLE_OPERATION_TIMEDOUT:
-            if (has(facts.detail, "too slow")) return "The server stopped sending (stall limit)";
+            if (facts.passedLimit == TimeLimit::Stall)
+                return "The server stopped sending (stall limit)";
+            if (facts.passedLimit == TimeLimit::FetchTime)
+                return "The page took longer than " + std::to_string(facts.limitSeconds) +
+                       " s to arrive (fetch time limit)";
             return "The server did not answer in time";
         case CURLE_RECV_ERROR:
             return facts.bodyStarted ? "The connection broke while the page was arriving"
@@ -75,6 +79,13 @@ std::string cause(const TransferFailureFacts& facts) {
     }
 }
 
+// The detail of a limit the transfer keeps itself, in place of libcurl's.
+std::string limitDetail(const TransferFailureFacts& facts) {
+    const std::string seconds = std::to_string(facts.limitSeconds) + " s";
+    if (facts.passedLimit == TimeLimit::Stall) return "nothing arrived for " + seconds;
+    return "stopped after " + seconds;
+}
+
 }  // namespace
 
 Failure transferFailure(const TransferFailureFacts& facts) {
@@ -84,8 +95,14 @@ Failure transferFailure(const TransferFailureFacts& facts) {
                        std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
                            ": the document is larger than " + sizeText(facts.maxBodyBytes) + ".");
     }
+    if (!facts.refusedRedirect.empty())
+        return Failure(failure::kRefused,
+                       "Not followed: redirect to a private address refused (a page may lead to "
+                       "a loopback, private or link-local address only from one of the same "
+                       "kind): " +
+                           facts.refusedRedirect);
     std::string words = curl_easy_strerror(facts.code);
-    std::string detail = facts.detail;
+    std::string detail = facts.passedLimit ? limitDetail(facts) : facts.detail;
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     // libcurl's detail often ends with the general text already.
     if (has(detail, words.c_str()))

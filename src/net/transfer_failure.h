@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "net/fetch_watch.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -20,6 +22,11 @@ struct TransferFailureFacts {
     bool bodyTooLarge = false;  // the write hook refused the body at the cap
     std::int64_t maxBodyBytes = 0;
     long maxRedirects = 0;
+    // The time limit the transfer stopped the fetch at, and its length.
+    std::optional<TimeLimit> passedLimit;
+    long limitSeconds = 0;
+    // Where a redirect to a private address would have led; empty if none.
+    std::string refusedRedirect;
 };
 
 // The failure of a fetch in words a user understands, naming its cause

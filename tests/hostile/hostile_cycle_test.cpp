@@ -1,7 +1,7 @@
-// One unattended cycle of the real program against a site where most
-// articles misbehave on purpose, with the stall limit lowered in
-// brindlemark.ini. Each fault gives one error report naming its cause, the
-// cycle goes on, and the good articles make the book, in order.
+// Unattended cycles of the real program against sites that misbehave on
+// purpose, with the time limits lowered in brindlemark.ini. Each fault gives
+// one error report naming its cause, the cycle goes on, and the good
+// articles make the book, in order.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -18,6 +18,10 @@ namespace bm::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// Only a guard against a cycle that never ends: a cycle here takes seconds,
+// and some 40 s on a machine whose cores are shared many times over.
+constexpr int kRunLimitMs = 120'000;
 
 // Inside a network namespace that has only loopback (unshare -n), no name
 // lookup can leave the machine: only there is an unknown host tried.
@@ -57,6 +61,39 @@ std::string zipText(const std::string& path, const std::string& suffix) {
     }
     zip_close(archive);
     return text;
+}
+
+struct Site {
+    std::string name;
+    std::string index;
+};
+
+// A data folder whose queue holds sites, with the book written as EPUB.
+void writeDataFolder(const TempFolder& home, const std::vector<Site>& sites,
+                     const std::string& harvestSection) {
+    Lines catalogue;
+    Lines queue;
+    for (const Site& site : sites) {
+        catalogue.insert(catalogue.end(), {site.name, site.index, ""});
+        queue.push_back(site.name);
+    }
+    writeFile(home.file("news.txt"), crlf(catalogue));
+    writeFile(home.file("user.txt"), crlf(queue));
+    writeFile(home.file("options.dat"),
+              crlf({"Hostile DD.MM.YYYY", " 1 ", " 1 ", " 1 ", " 0 ", " 0 ", "",
+                    home.file("book.epub"), "", home.path() + "/", "book.epub"}));
+    writeFile(home.file("brindlemark.ini"), "[Harvest]\n" + harvestSection);
+}
+
+// What follows "An error occurred: " on each line of the log.
+Lines errorReports(const std::string& out) {
+    Lines reports;
+    for (std::size_t at = 0; (at = out.find("An error occurred: ", at)) != std::string::npos;) {
+        const std::size_t end = out.find('\n', at);
+        reports.push_back(out.substr(at + 19, end - at - 19));
+        at = end;
+    }
+    return reports;
 }
 
 TEST(HostileCycle, EveryFaultIsReportedOnceAndTheGoodArticlesMakeTheBook) {
@@ -101,24 +138,15 @@ TEST(HostileCycle, EveryFaultIsReportedOnceAndTheGoodArticlesMakeTheBook) {
     link(server.url("/good/three"));
     server.setPage("index", index + "</body></html>");
 
-    writeFile(home.file("news.txt"), crlf({"Hostile", server.url("/good/index"), ""}));
-    writeFile(home.file("user.txt"), crlf({"Hostile"}));
-    writeFile(home.file("options.dat"),
-              crlf({"Hostile DD.MM.YYYY", " 1 ", " 1 ", " 1 ", " 0 ", " 0 ", "",
-                    home.file("book.epub"), "", home.path() + "/", "book.epub"}));
-    writeFile(home.file("brindlemark.ini"), "[Harvest]\nStallSeconds=2\nConnections=4\n");
+    writeDataFolder(home, {{"Hostile", server.url("/good/index")}},
+                    "StallSeconds=2\nConnections=4\n");
 
-    const ProgramRun run = runProgram(BM_PROGRAM_PATH, {"/auto"}, home.path(), 50'000);
+    const ProgramRun run = runProgram(BM_PROGRAM_PATH, {"/auto"}, home.path(), kRunLimitMs);
     ASSERT_TRUE(run.finished) << "the cycle did not end within its limits";
     const std::string& out = run.out;
     EXPECT_EQ(run.status, 0) << out << run.err;
 
-    Lines reports;
-    for (std::size_t at = 0; (at = out.find("An error occurred: ", at)) != std::string::npos;) {
-        const std::size_t end = out.find('\n', at);
-        reports.push_back(out.substr(at + 19, end - at - 19));
-        at = end;
-    }
+    const Lines reports = errorReports(out);
     ASSERT_EQ(reports.size(), faults.size()) << out;
     for (std::size_t i = 0; i < faults.size(); ++i)
         EXPECT_EQ(reports[i].rfind(faults[i].report, 0), 0u)
@@ -134,6 +162,34 @@ TEST(HostileCycle, EveryFaultIsReportedOnceAndTheGoodArticlesMakeTheBook) {
     ASSERT_NE(third, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
+    EXPECT_FALSE(std::filesystem::exists(home.file("temp.dat")));
+}
+
+// A server that drips (a byte every 250 ms) never passes the stall limit;
+// the fetch time ends it, and the cycle goes on to the other site's book.
+TEST(HostileCycle, FetchesPastTheirTimeFailAndTheOtherSiteMakesTheBook) {
+    HostileServer server;
+    TempFolder home;
+    server.setPage("one", article("First"));
+    server.setPage("steady", "<html><head><title>Steady News</title></head><body><a href=\"" +
+                                 server.url("/good/one") + "\">x</a>\n<a href=\"" +
+                                 server.url("/drip/story") + "\">x</a></body></html>");
+    writeDataFolder(
+        home, {{"Dripping", server.url("/drip/index")}, {"Steady", server.url("/good/steady")}},
+        "FetchSeconds=2\n");
+
+    const ProgramRun run = runProgram(BM_PROGRAM_PATH, {"/auto"}, home.path(), kRunLimitMs);
+    ASSERT_TRUE(run.finished) << "the cycle did not end within its limits";
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const Lines reports = errorReports(run.out);
+    ASSERT_EQ(reports.size(), 2u) << run.out;
+    for (const std::string& report : reports)
+        EXPECT_EQ(report.rfind("The page took longer than 2 s to arrive", 0), 0u) << report;
+    EXPECT_EQ(server.timesRequested("/drip/index"), 1);
+    EXPECT_EQ(server.timesRequested("/drip/story"), 1);
+
+    const std::string chapters = zipText(home.file("book.epub"), ".xhtml");
+    EXPECT_NE(chapters.find("The First story."), std::string::npos) << chapters.substr(0, 2000);
     EXPECT_FALSE(std::filesystem::exists(home.file("temp.dat")));
 }
 

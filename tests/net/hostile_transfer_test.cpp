@@ -21,9 +21,9 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 
 class HostileTransferTest : public ::testing::TestWithParam<FaultCase> {
 protected:
+    // The stall limit stays long: no fault here depends on it.
     HostileTransferTest() {
         TransferLimits limits;
-        limits.stallTime = std::chrono::seconds(1);
         limits.maxBodyBytes = 8 * 1024 * 1024;
         transfer.setLimits(limits);
     }
@@ -48,7 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, HostileTransferTest,
     ::testing::Values(
         FaultCase{"/reset", CURLE_RECV_ERROR, "The connection broke while the page was arriving"},
-        FaultCase{"/stall-head", CURLE_OPERATION_TIMEDOUT, "The server stopped sending"},
         FaultCase{"/short", CURLE_PARTIAL_FILE,
                   "The server closed the connection before the whole page had arrived"},
         FaultCase{"/endless", CURLE_FILESIZE_EXCEEDED,
@@ -66,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Malformed status line in the server's answer"},
         FaultCase{"/huge-header", CURLE_OUT_OF_MEMORY, "Header too large"}));
 
+TEST(HostileTransfer, ServerThatSendsNoBodyStalls) {
+    HostileServer server;
+    CurlTransfer transfer;
+    TransferLimits limits;
+    limits.stallTime = std::chrono::seconds(1);
+    transfer.setLimits(limits);
+    const Failure failure = fetchFailure(transfer, server.url("/stall-head"));
+    EXPECT_EQ(failure.number(), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(failure.description().rfind("The server stopped sending (stall limit) (", 0), 0u)
+        << failure.description();
+}
+
 TEST(HostileTransfer, RefusedPortAndTlsAgainstPlainHttpAreNamed) {
     HostileServer server;
     CurlTransfer transfer;
@@ -77,6 +88,37 @@ TEST(HostileTransfer, RefusedPortAndTlsAgainstPlainHttpAreNamed) {
     EXPECT_EQ(tls.number(), CURLE_SSL_CONNECT_ERROR);
     EXPECT_EQ(tls.description().rfind("The secure (TLS) connection could not be made (", 0), 0u)
         << tls.description();
+}
+
+TEST(HostileTransfer, DripThatNeverStallsEndsAtTheFetchTime) {
+    HostileServer server;
+    CurlTransfer transfer;
+    TransferLimits limits;
+    limits.stallTime = std::chrono::seconds(60);  // a byte every 250 ms never passes it
+    limits.fetchTime = std::chrono::seconds(2);
+    transfer.setLimits(limits);
+    const Fetched fetched = fetch(transfer, server.url("/drip/page"));
+    ASSERT_TRUE(fetched.result.failure);
+    EXPECT_EQ(fetched.result.failure->number(), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(fetched.result.failure->description(),
+              "The page took longer than 2 s to arrive (fetch time limit) (Timeout was reached: "
+              "stopped after 2 s)");
+    ASSERT_FALSE(fetched.states.empty());
+    EXPECT_EQ(fetched.states.back(), Transfer::Error);
+    // The transfer goes on with the next fetch.
+    server.setPage("next", "<p>next</p>");
+    EXPECT_EQ(fetchText(transfer, server.url("/good/next")), "<p>next</p>");
+}
+
+// A redirect's answer on a busy machine is such a head: it must not count
+// as a server that stopped sending.
+TEST(HostileTransfer, HeadThatArrivesSlowlyIsNoStall) {
+    HostileServer server;
+    CurlTransfer transfer;
+    TransferLimits limits;
+    limits.stallTime = std::chrono::seconds(2);  // eight times the pause between lines
+    transfer.setLimits(limits);
+    EXPECT_EQ(fetchText(transfer, server.url("/slow-head")), "<p>at last</p>");
 }
 
 TEST(HostileTransfer, RedirectToFileIsNeverFollowed) {

@@ -62,9 +62,9 @@ private:
 class TransferLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The stall limit stays long but where a test is about it.
         TransferLimits limits;
         limits.maxBodyBytes = kCap;
-        limits.stallTime = std::chrono::seconds(1);
         transfer.setLimits(limits);
         auto& http = server.http();
         http.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -114,6 +114,12 @@ protected:
             res.set_redirect("file:///etc/hostname");
         });
         server.start();
+    }
+
+    void shortenStallLimit() {
+        TransferLimits limits = transfer.limits();
+        limits.stallTime = std::chrono::seconds(1);
+        transfer.setLimits(limits);
     }
 
     LoopbackServer server;
@@ -180,11 +186,16 @@ TEST_F(TransferLimitsTest, CapCountsTheDecodedBody) {
 }
 
 TEST_F(TransferLimitsTest, StalledServerFails) {
+    shortenStallLimit();
     const Failure failure = fetchFailure(transfer, server.url("/stall"));
     EXPECT_EQ(failure.number(), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(failure.description(),
+              "The server stopped sending (stall limit) (Timeout was reached: nothing arrived "
+              "for 1 s)");
 }
 
 TEST_F(TransferLimitsTest, ServerThatNeverAnswersFails) {
+    shortenStallLimit();
     // The kernel accepts the connection into the backlog; nobody reads it.
     int port = -1;
     const int listener = listenOnLoopback(port);

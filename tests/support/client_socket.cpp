@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,7 +82,31 @@ void ClientSocket::waitForCloseOrStop() {
     }
 }
 
+bool ClientSocket::pause(std::chrono::milliseconds duration) {
+    pollfd stop{m_stopFd, POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return true;
+        const int ready = poll(&stop, 1, static_cast<int>(left.count()));
+        if (ready > 0) return false;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+void ClientSocket::waitUntilAcknowledged() {
+    // Bounded, so a peer that stopped acknowledging cannot hold the server.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int unacknowledged = 0;
+    while (ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+           std::chrono::steady_clock::now() < until) {
+        if (!pause(std::chrono::milliseconds(1))) return;
+    }
+}
+
 void ClientSocket::resetAndClose() {
+    waitUntilAcknowledged();
     const linger abort{1, 0};
     setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     close(m_fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,19 @@ public:
     bool send(std::string_view data);
     // Returns when the peer closes or the server stops; whatever arrives is dropped.
     void waitForCloseOrStop();
-    // Closes with SO_LINGER {1, 0}, so the peer gets a TCP reset instead of a FIN.
+    // Waits until the peer's system has acknowledged every byte sent (so
+    // they sit in its receive buffer whatever the peer's program does), then
+    // closes with SO_LINGER {1, 0}: the peer gets a TCP reset instead of a
+    // FIN, after the data. Closing with unacknowledged data would drop it.
     void resetAndClose();
+    // Waits for duration; false when the server stops first.
+    bool pause(std::chrono::milliseconds duration);
 
 private:
     // Waits for events on the socket; false when the stop signal came first.
     bool waitFor(short events);
+    // Waits until nothing sent is unacknowledged, at most a bounded time.
+    void waitUntilAcknowledged();
     bool looksLikeHttp() const;
 
     int m_fd;

@@ -2,6 +2,7 @@
 
 #include "support/gzip_bomb.h"
 
+#include <chrono>
 #include <random>
 #include <string_view>
 
@@ -10,6 +11,7 @@ namespace bm::test {
 namespace {
 
 constexpr std::string_view goodPrefix = "/good/";
+constexpr std::string_view dripPrefix = "/drip/";
 constexpr std::size_t promisedLength = 100000;
 constexpr std::size_t partLength = 1000;
 
@@ -51,11 +53,34 @@ std::string htmlFiller(std::size_t length) {
     return text;
 }
 
-// Promises promisedLength bytes and sends only the first sentLength of them.
+// Promises promisedLength bytes and sends only the first sentLength of them,
+// in one piece with the head.
 bool sendTruncatedStart(ClientSocket& client, std::size_t sentLength) {
     const std::string headers = "Content-Type: text/html\r\n" + lengthHeader(promisedLength);
-    return client.send(head("HTTP/1.1 200 OK", headers, false)) &&
-           client.send(htmlFiller(sentLength));
+    return client.send(head("HTTP/1.1 200 OK", headers, false) + htmlFiller(sentLength));
+}
+
+// One byte every quarter of a second: never slow enough for a stall limit,
+// never done.
+bool drip(ClientSocket& client) {
+    const std::string headers = "Content-Type: text/html\r\n" + lengthHeader(promisedLength);
+    if (!client.send(head("HTTP/1.1 200 OK", headers, false))) return false;
+    while (client.pause(std::chrono::milliseconds(250)) && client.send("x")) {
+    }
+    return false;
+}
+
+// The head a line every quarter of a second for three seconds, then a
+// short body: slow, but never silent.
+bool slowHead(ClientSocket& client) {
+    if (!client.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")) return false;
+    for (int line = 0; line < 12; ++line)
+        if (!client.pause(std::chrono::milliseconds(250)) ||
+            !client.send("X-Line: " + std::to_string(line) + "\r\n"))
+            return false;
+    const std::string body = "<p>at last</p>";
+    client.send(lengthHeader(body.size()) + "Connection: close\r\n\r\n" + body);
+    return false;
 }
 
 bool badStatus(ClientSocket& client) {
@@ -141,6 +166,8 @@ bool HostileResponder::respond(const RequestHead& request, ClientSocket& client)
         return false;
     }
     if (path == "/endless") return endless(client);
+    if (path.rfind(dripPrefix, 0) == 0) return drip(client);
+    if (path == "/slow-head") return slowHead(client);
     if (path == "/bomb") return bomb(client);
     if (path == "/bad-status") return badStatus(client);
     if (path == "/huge-header") return hugeHeader(client);

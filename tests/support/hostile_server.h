@@ -23,6 +23,9 @@ namespace bm::test {
 //   /stall-head   as /stall with no body bytes at all
 //   /short        Content-Length 100000, 1000 bytes, then a normal close
 //   /endless      chunked, 16 KiB chunks until the client or the server goes
+//   /drip/<name>  Content-Length 100000, then one byte every 250 ms until the client or
+//                 the server goes
+//   /slow-head    200 with one header line every 250 ms for 3 s, then "<p>at last</p>"
 //   /bomb         Content-Encoding: gzip, ~260 KB that inflate to 256 MiB of zeros
 //   /loop         302 to itself; /loop-a and /loop-b redirect to each other
 //   /to-file      302 to file:///etc/passwd; /to-ftp to ftp://127.0.0.1:1/x;

@@ -5,9 +5,9 @@
 
 namespace bm::test {
 
-LoopbackServer::LoopbackServer() {
-    m_port = m_server.bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) throw std::runtime_error("cannot bind a loopback port");
+LoopbackServer::LoopbackServer(const std::string& address) : m_address(address) {
+    m_port = m_server.bind_to_any_port(address);
+    if (m_port <= 0) throw std::runtime_error("cannot bind a port on " + address);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -30,7 +30,7 @@ void LoopbackServer::stop() {
 }
 
 std::string LoopbackServer::hostPort() const {
-    return "127.0.0.1:" + std::to_string(m_port);
+    return m_address + ":" + std::to_string(m_port);
 }
 
 std::string LoopbackServer::url(const std::string& path) const {

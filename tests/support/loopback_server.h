@@ -9,11 +9,12 @@
 
 namespace bm::test {
 
-// An HTTP server on 127.0.0.1 and a free port, serving from its own thread.
-// Register routes on http(), then start(); the destructor stops it.
+// An HTTP server on 127.0.0.1 (or another local address) and a free port,
+// serving from its own thread. Register routes on http(), then start(); the
+// destructor stops it.
 class LoopbackServer {
 public:
-    LoopbackServer();
+    explicit LoopbackServer(const std::string& address = "127.0.0.1");
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -30,6 +31,7 @@ public:
 private:
     httplib::Server m_server;
     std::thread m_thread;
+    std::string m_address;
     int m_port = -1;
 };
 
