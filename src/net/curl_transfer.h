@@ -2,24 +2,20 @@
 
 #include <curl/curl.h>
 
-#include <QObject>
-#include <QTimer>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "net/curl_fetch.h"
+#include "net/curl_multi_driver.h"
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
-
-class QSocketNotifier;
 
 namespace bm {
 
 // The transfer over one libcurl multi handle, driven by the Qt event loop of
-// the thread that made it: socket notifiers and a timer hand libcurl its
-// events (curl_multi_socket_action), so any number of fetches run at once
-// and the caller never waits. Connections are kept alive and reused, and
+// the thread that made it (CurlMultiDriver), so any number of fetches run at
+// once and the caller never waits. Connections are kept alive and reused, and
 // HTTP/2 multiplexes where the server offers it. Destroy it on its thread,
 // never from inside one of its own callbacks.
 class CurlTransfer final : public Transfer {
@@ -57,29 +53,14 @@ private:
         StateHandler states;
         FetchResult earlyResult;  // the failure of a fetch that never started
     };
-    struct Watch {
-        QSocketNotifier* read = nullptr;
-        QSocketNotifier* write = nullptr;
-    };
-
     void failLater(FetchId id, Fetch fetch, Failure failure);
     void deliverEarly(FetchId id);
-    void socketReady(curl_socket_t socket, int events);
-    void timedOut();
     void afterAction();
-    void watchSocket(curl_socket_t socket, int what);
-    void unwatchSocket(curl_socket_t socket);
-    QSocketNotifier* notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read);
 
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*);
-    static int onTimer(CURLM*, long timeoutMs, void* self);
-
-    // The context of every notifier and timer; it goes last.
-    QObject m_context;
-    QTimer m_timer;
+    // The driver closes the kept-alive connections as it goes, and their
+    // close hook reaches the ledger: the ledger goes after it.
     SocketLedger m_ledger;
-    CURLM* m_multi = nullptr;
-    std::map<curl_socket_t, Watch> m_watches;
+    CurlMultiDriver m_driver;
     std::map<FetchId, Fetch> m_fetches;
     FetchId m_lastId = 0;
     AccessSetting m_access;
