@@ -84,16 +84,20 @@ Failure transferFailure(const TransferFailureFacts& facts) {
                        std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) +
                            ": the document is larger than " + sizeText(facts.maxBodyBytes) + ".");
     }
-    std::string words = curl_easy_strerror(facts.code);
-    std::string detail = facts.detail;
+    const std::string words = curlWords(facts.code, facts.detail);
+    const std::string plain = cause(facts);
+    return Failure(facts.code, plain.empty() ? words : plain + " (" + words + ")");
+}
+
+std::string curlWords(CURLcode code, std::string detail) {
+    std::string words = curl_easy_strerror(code);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     // libcurl's detail often ends with the general text already.
     if (has(detail, words.c_str()))
         words = detail;
     else if (!detail.empty())
         words += ": " + detail;
-    const std::string plain = cause(facts);
-    return Failure(facts.code, plain.empty() ? words : plain + " (" + words + ")");
+    return words;
 }
 
 }  // namespace bm
