@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "settings/harvest_settings.h"
+
 namespace bm {
+
+// Far above what mail providers take (about 25 MB), for a server of one's own.
+inline constexpr NumberSetting kMailMaxMBSetting{"MailMaxMB", 25, 1, 1024};
 
 // How the connection to the mail server is protected. Every TLS connection
 // checks the server's certificate; nothing turns that off.
@@ -34,7 +39,7 @@ struct DeliverySettings {
     std::string smtpPasswordCommand;
     // A larger book is not mailed; in MB of 1024 * 1024 bytes, the file's
     // own size.
-    int mailMaxMB = 25;
+    int mailMaxMB = kMailMaxMBSetting.defaultValue;
     // The reader's folder while it is plugged in.
     std::string copyTo;
 
