@@ -1,6 +1,5 @@
 #include "net/curl_transfer.h"
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <utility>
 
@@ -10,16 +9,6 @@
 namespace bm {
 
 namespace {
-
-void initCurlOnce() {
-    // A function-local static is initialised exactly once, even with threads.
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (result != CURLE_OK) throw Failure(result, curl_easy_strerror(result));
-}
-
-CurlTransfer* self(void* pointer) {
-    return static_cast<CurlTransfer*>(pointer);
-}
 
 // A callback of the caller must not end the event loop's delivery of
 // everything else: what it throws is dropped here.
@@ -33,30 +22,19 @@ void callGuarded(Call&& call) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer() {
-    initCurlOnce();
-    m_multi = curl_multi_init();
-    if (!m_multi) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+CurlTransfer::CurlTransfer() : m_driver([this] { afterAction(); }) {
     setConnectionsPerHost(kDefaultConnectionsPerHost);
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { timedOut(); });
     m_limitWatch.setInterval(kWatchInterval);
-    QObject::connect(&m_limitWatch, &QTimer::timeout, &m_context, [this] { watchLimits(); });
+    QObject::connect(&m_limitWatch, &QTimer::timeout, m_driver.context(),
+                     [this] { watchLimits(); });
 }
 
 CurlTransfer::~CurlTransfer() {
     std::vector<FetchId> ids;
     for (const auto& [id, fetch] : m_fetches) ids.push_back(id);
     for (const FetchId id : ids) cancel(id);
-    // Closes the kept-alive connections; their close hook still reaches the
-    // ledger, which tells nobody now.
-    curl_multi_cleanup(m_multi);
-    m_multi = nullptr;
-    while (!m_watches.empty()) unwatchSocket(m_watches.begin()->first);
+    // The driver then closes the kept-alive connections; their close hook
+    // still reaches the ledger, which tells nobody now.
 }
 
 void CurlTransfer::setAccessMode(int mode) {
@@ -66,7 +44,8 @@ void CurlTransfer::setAccessMode(int mode) {
 }
 
 void CurlTransfer::setConnectionsPerHost(int connections) {
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(connections));
+    curl_multi_setopt(m_driver.multi(), CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(connections));
 }
 
 Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, StateHandler states) {
@@ -83,7 +62,7 @@ Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, St
         failLater(id, std::move(fetch), failure);
         return id;
     }
-    const CURLMcode added = curl_multi_add_handle(m_multi, fetch.handle->easy());
+    const CURLMcode added = curl_multi_add_handle(m_driver.multi(), fetch.handle->easy());
     if (added != CURLM_OK) {
         fetch.handle.reset();
         failLater(id, std::move(fetch), Failure(failure::kInternal, curl_multi_strerror(added)));
@@ -98,7 +77,7 @@ Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, St
 void CurlTransfer::failLater(FetchId id, Fetch fetch, Failure failure) {
     fetch.earlyResult.failure = std::move(failure);
     m_fetches.emplace(id, std::move(fetch));
-    QTimer::singleShot(0, &m_context, [this, id] { deliverEarly(id); });
+    QTimer::singleShot(0, m_driver.context(), [this, id] { deliverEarly(id); });
 }
 
 void CurlTransfer::deliverEarly(FetchId id) {
@@ -115,19 +94,7 @@ void CurlTransfer::cancel(FetchId id) {
     if (found == m_fetches.end()) return;
     Fetch fetch = std::move(found->second);
     m_fetches.erase(found);
-    if (fetch.handle) curl_multi_remove_handle(m_multi, fetch.handle->easy());
-}
-
-void CurlTransfer::socketReady(curl_socket_t socket, int events) {
-    int running = 0;
-    curl_multi_socket_action(m_multi, socket, events, &running);
-    afterAction();
-}
-
-void CurlTransfer::timedOut() {
-    int running = 0;
-    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-    afterAction();
+    if (fetch.handle) curl_multi_remove_handle(m_driver.multi(), fetch.handle->easy());
 }
 
 // The ended fetches leave the map before any callback runs, and every
@@ -135,16 +102,14 @@ void CurlTransfer::timedOut() {
 // fetches, or run a nested event loop that comes back here.
 void CurlTransfer::afterAction() {
     std::vector<Ended> ended;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
+    for (const CurlMultiDriver::Ended& message : m_driver.takeEnded()) {
         void* handle = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &handle);
+        curl_easy_getinfo(message.easy, CURLINFO_PRIVATE, &handle);
         const auto found = std::find_if(m_fetches.begin(), m_fetches.end(), [&](const auto& entry) {
             return entry.second.handle.get() == handle;
         });
         if (found == m_fetches.end()) continue;
-        ended.push_back(takeEnded(found, message->data.result));
+        ended.push_back(takeEnded(found, message.code));
     }
     deliver(std::move(ended));
 }
@@ -156,7 +121,7 @@ CurlTransfer::Ended CurlTransfer::takeEnded(std::map<FetchId, Fetch>::iterator f
     m_fetches.erase(found);
     fetch.handle->finish(code);
     FetchResult result = fetch.handle->result(code);
-    curl_multi_remove_handle(m_multi, fetch.handle->easy());
+    curl_multi_remove_handle(m_driver.multi(), fetch.handle->easy());
     return {id, std::move(fetch), std::move(result)};
 }
 
@@ -202,7 +167,7 @@ void CurlTransfer::watchLimits() {
     if (!anyLimitPassed()) return;
     // The event loop may have been busy elsewhere: what arrived meanwhile
     // goes to libcurl before any fetch is judged.
-    readEverySocket();
+    m_driver.readEverySocket();
     const FetchWatch::Clock::time_point now = FetchWatch::Clock::now();
     std::vector<Ended> ended;
     for (auto next = m_fetches.begin(); next != m_fetches.end();) {
@@ -221,65 +186,6 @@ bool CurlTransfer::anyLimitPassed() const {
     return std::any_of(m_fetches.begin(), m_fetches.end(), [&](const auto& entry) {
         return entry.second.handle && entry.second.handle->limitPassed(now);
     });
-}
-
-void CurlTransfer::readEverySocket() {
-    std::vector<curl_socket_t> sockets;
-    for (const auto& [socket, watch] : m_watches) sockets.push_back(socket);
-    for (const curl_socket_t socket : sockets) {
-        int running = 0;
-        // No events named: libcurl looks at the socket itself.
-        curl_multi_socket_action(m_multi, socket, 0, &running);
-    }
-    afterAction();
-}
-
-void CurlTransfer::watchSocket(curl_socket_t socket, int what) {
-    Watch& watch = m_watches[socket];
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead || watch.read) notifier(watch.read, socket, true)->setEnabled(wantRead);
-    if (wantWrite || watch.write) notifier(watch.write, socket, false)->setEnabled(wantWrite);
-}
-
-QSocketNotifier* CurlTransfer::notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read) {
-    if (slot) return slot;
-    slot = new QSocketNotifier(socket, read ? QSocketNotifier::Read : QSocketNotifier::Write,
-                               &m_context);
-    const int events = read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
-    QObject::connect(slot, &QSocketNotifier::activated, &m_context,
-                     [this, socket, events] { socketReady(socket, events); });
-    return slot;
-}
-
-void CurlTransfer::unwatchSocket(curl_socket_t socket) {
-    const auto found = m_watches.find(socket);
-    if (found == m_watches.end()) return;
-    // libcurl says so from inside socketReady, which may be a slot of the
-    // very notifier: it is disabled now and deleted once the event is over.
-    for (QSocketNotifier* notifier : {found->second.read, found->second.write}) {
-        if (!notifier) continue;
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-    }
-    m_watches.erase(found);
-}
-
-int CurlTransfer::onSocket(CURL*, curl_socket_t socket, int what, void* pointer, void*) {
-    if (what == CURL_POLL_REMOVE)
-        self(pointer)->unwatchSocket(socket);
-    else
-        self(pointer)->watchSocket(socket, what);
-    return 0;
-}
-
-int CurlTransfer::onTimer(CURLM*, long timeoutMs, void* pointer) {
-    QTimer& timer = self(pointer)->m_timer;
-    if (timeoutMs < 0)
-        timer.stop();
-    else
-        timer.start(static_cast<int>(timeoutMs));
-    return 0;
 }
 
 }  // namespace bm

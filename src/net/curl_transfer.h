@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <map>
@@ -11,17 +10,15 @@
 #include <vector>
 
 #include "net/curl_fetch.h"
+#include "net/curl_multi_driver.h"
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
-
-class QSocketNotifier;
 
 namespace bm {
 
 // The transfer over one libcurl multi handle, driven by the Qt event loop of
-// the thread that made it: socket notifiers and a timer hand libcurl its
-// events (curl_multi_socket_action), so any number of fetches run at once
-// and the caller never waits. Connections are kept alive and reused, and
+// the thread that made it (CurlMultiDriver), so any number of fetches run at
+// once and the caller never waits. Connections are kept alive and reused, and
 // HTTP/2 multiplexes where the server offers it. Destroy it on its thread,
 // never from inside one of its own callbacks.
 class CurlTransfer final : public Transfer {
@@ -61,10 +58,6 @@ private:
         StateHandler states;
         FetchResult earlyResult;  // the failure of a fetch that never started
     };
-    struct Watch {
-        QSocketNotifier* read = nullptr;
-        QSocketNotifier* write = nullptr;
-    };
     struct Ended {
         FetchId id;
         Fetch fetch;
@@ -73,29 +66,18 @@ private:
 
     void failLater(FetchId id, Fetch fetch, Failure failure);
     void deliverEarly(FetchId id);
-    void socketReady(curl_socket_t socket, int events);
-    void timedOut();
     void afterAction();
     Ended takeEnded(std::map<FetchId, Fetch>::iterator found, CURLcode code);
     void reportStates();
     void deliver(std::vector<Ended> ended);
     void watchLimits();
     bool anyLimitPassed() const;
-    void readEverySocket();
-    void watchSocket(curl_socket_t socket, int what);
-    void unwatchSocket(curl_socket_t socket);
-    QSocketNotifier* notifier(QSocketNotifier*& slot, curl_socket_t socket, bool read);
 
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*);
-    static int onTimer(CURLM*, long timeoutMs, void* self);
-
-    // The context of every notifier and timer; it goes last.
-    QObject m_context;
-    QTimer m_timer;
-    QTimer m_limitWatch;
+    // The driver closes the kept-alive connections as it goes, and their
+    // close hook reaches the ledger: the ledger goes after it.
     SocketLedger m_ledger;
-    CURLM* m_multi = nullptr;
-    std::map<curl_socket_t, Watch> m_watches;
+    CurlMultiDriver m_driver;
+    QTimer m_limitWatch;
     std::map<FetchId, Fetch> m_fetches;
     // Ended fetches whose callbacks have not run yet; cancel() takes them out.
     std::set<FetchId> m_undelivered;

@@ -101,16 +101,21 @@ Failure transferFailure(const TransferFailureFacts& facts) {
                        "a loopback, private or link-local address only from one of the same "
                        "kind): " +
                            facts.refusedRedirect);
-    std::string words = curl_easy_strerror(facts.code);
-    std::string detail = facts.passedLimit ? limitDetail(facts) : facts.detail;
+    const std::string words =
+        curlWords(facts.code, facts.passedLimit ? limitDetail(facts) : facts.detail);
+    const std::string plain = cause(facts);
+    return Failure(facts.code, plain.empty() ? words : plain + " (" + words + ")");
+}
+
+std::string curlWords(CURLcode code, std::string detail) {
+    std::string words = curl_easy_strerror(code);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     // libcurl's detail often ends with the general text already.
     if (has(detail, words.c_str()))
         words = detail;
     else if (!detail.empty())
         words += ": " + detail;
-    const std::string plain = cause(facts);
-    return Failure(facts.code, plain.empty() ? words : plain + " (" + words + ")");
+    return words;
 }
 
 }  // namespace bm

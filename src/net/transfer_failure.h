@@ -34,4 +34,8 @@ struct TransferFailureFacts {
 // code.
 Failure transferFailure(const TransferFailureFacts& facts);
 
+// libcurl's own words for a failure: its error buffer (detail) when that
+// says more than the general text of code, on one line.
+std::string curlWords(CURLcode code, std::string detail);
+
 }  // namespace bm

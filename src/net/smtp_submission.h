@@ -1,0 +1,59 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <QDateTime>
+#include <string>
+
+#include "net/mail_plan.h"
+#include "net/mail_sender.h"
+
+namespace bm {
+
+// Who logs in to the mail server; an empty user asks for no login.
+struct SmtpLogin {
+    std::string user;
+    std::string password;
+};
+
+// One mail on its way: a libcurl easy handle for SMTP with the message (a
+// short text and the book attached, base64) built by curl_mime, and what
+// its hooks gather. The owner adds the handle to a multi handle and removes
+// it before the submission goes.
+class SmtpSubmission {
+public:
+    // Every TLS connection checks the server's certificate, against caFile
+    // when it is set, else the system's store. The password is handed to
+    // libcurl alone (CURLOPT_PASSWORD), never put in the address. Throws
+    // Failure when the handle cannot be made.
+    SmtpSubmission(const MailPlan& plan, const SmtpLogin& login, const std::string& caFile,
+                   const QDateTime& now);
+    ~SmtpSubmission();
+    SmtpSubmission(const SmtpSubmission&) = delete;
+    SmtpSubmission& operator=(const SmtpSubmission&) = delete;
+
+    CURL* easy() const { return m_easy; }
+    // How the mailing went, once libcurl has ended it with code.
+    MailResult result(CURLcode code) const;
+
+private:
+    void setConnection(const MailPlan& plan, const SmtpLogin& login, const std::string& caFile);
+    void setEnvelope(const MailPlan& plan);
+    void setMessage(const MailPlan& plan, const QDateTime& now);
+    void replyLine(std::string_view line);
+    void release();
+
+    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+
+    CURL* m_easy = nullptr;
+    curl_mime* m_mime = nullptr;
+    curl_slist* m_recipients = nullptr;
+    curl_slist* m_headers = nullptr;
+    bool m_loopbackOnly = false;
+    std::string m_reply;    // the reply being read, its lines joined
+    std::string m_refusal;  // the last 4xx or 5xx reply
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace bm
