@@ -52,9 +52,11 @@ TEST_F(X11Test, ACycleThroughTheDesktopEndsWithThePackageAndTheSuccessStatus) {
     const std::string title = fillDate("Daily DD.MM.YYYY", today);
     const std::string status = observer.statuses().back();
     EXPECT_EQ(status.rfind("Process on " + title + " complete in ", 0), 0u) << status;
-    EXPECT_EQ(status.substr(status.size() - 10), "  seconds.") << status;
-    const std::string package =
-        readFile(folder.file("out") + "/" + fillDate("daily-YYYYMMDD.pkg", today));
+    const std::string packagePath =
+        folder.file("out") + "/" + fillDate("daily-YYYYMMDD.pkg", today);
+    EXPECT_NE(status.find("  seconds; the book is " + packagePath + "."), std::string::npos)
+        << status;
+    const std::string package = readFile(packagePath);
     EXPECT_EQ(package.rfind("Title: " + title + "\nSubtitle: " + title + "\nAuthor: " + title +
                                 ":ZARN\nNotes: ACreated on " + monthDayYear(today) + "\n\n",
                             0),
