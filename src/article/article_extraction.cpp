@@ -119,7 +119,7 @@ std::vector<Block> linkedDataBlocks(std::string_view articleBody, const UrlResol
 
 std::string firstImage(const std::vector<Block>& blocks) {
     for (const Block& block : blocks)
-        if (block.kind == BlockKind::figure) return block.figure.image;
+        if (block.kind == BlockKind::figure) return block.figure().image;
     return {};
 }
 

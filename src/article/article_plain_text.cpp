@@ -40,7 +40,7 @@ void appendRuns(const Runs& runs, std::string& out) {
 void appendBlocks(const std::vector<Block>& blocks, std::string& out);
 
 void appendTable(const Block& table, std::string& out) {
-    for (const TableRow& row : table.rows) {
+    for (const TableRow& row : table.table().rows) {
         std::string line;
         for (const TableCell& cell : row.cells) {
             std::string text;
@@ -62,11 +62,11 @@ void appendBlock(const Block& block, std::string& out) {
         case BlockKind::preformatted:
             return appendRuns(block.runs, out);
         case BlockKind::list:
-            for (const ListItem& item : block.items) appendBlocks(item.blocks, out);
+            for (const ListItem& item : block.list().items) appendBlocks(item.blocks, out);
             return;
         case BlockKind::quote:
-            appendBlocks(block.blocks, out);
-            return appendParagraph(block.cite, out);
+            appendBlocks(block.quote().blocks, out);
+            return appendParagraph(block.quote().cite, out);
         case BlockKind::table:
             return appendTable(block, out);
         case BlockKind::figure:
@@ -87,9 +87,8 @@ Runs runsOf(std::string_view line) {
         std::size_t end = line.find('\r', start);
         if (end == std::string_view::npos) end = line.size();
         if (end > start)
-            runs.push_back(
-                {InlineKind::text, std::string(line.substr(start, end - start)), {}, {}});
-        if (end < line.size()) runs.push_back({InlineKind::lineBreak, {}, {}, {}});
+            runs.emplace_back(InlineKind::text, std::string(line.substr(start, end - start)));
+        if (end < line.size()) runs.emplace_back(InlineKind::lineBreak);
         start = end + 1;
     }
     return runs;

@@ -34,11 +34,11 @@ void checkRuns(const Runs& runs, bool lines = false) {
             fuzz::require(!run.text.empty(), "a text run is never empty");
             checkText(run.text, "a run's text is UTF-8", lines);
         }
-        if (run.kind == InlineKind::link) checkAddress(run.address);
-        fuzz::require(run.children.empty() ||
+        if (run.kind == InlineKind::link) checkAddress(run.address());
+        fuzz::require(run.children().empty() ||
                           (run.kind != InlineKind::text && run.kind != InlineKind::lineBreak),
                       "only spans hold runs");
-        checkRuns(run.children, lines);
+        checkRuns(run.children(), lines);
     }
 }
 
@@ -47,19 +47,19 @@ void checkBlocks(const std::vector<Block>& blocks) {
         checkRuns(block.runs, block.kind == BlockKind::preformatted);
         if (block.kind == BlockKind::heading)
             fuzz::require(block.level >= 1 && block.level <= 6, "a heading's level is 1 to 6");
-        for (const ListItem& item : block.items) {
+        for (const ListItem& item : block.list().items) {
             fuzz::require(!item.blocks.empty(), "a list item holds blocks");
             checkBlocks(item.blocks);
         }
-        checkBlocks(block.blocks);
-        checkText(block.cite, "a cite is UTF-8");
-        checkAddress(block.citeAddress);
-        for (const TableRow& row : block.rows)
+        checkBlocks(block.quote().blocks);
+        checkText(block.quote().cite, "a cite is UTF-8");
+        checkAddress(block.quote().citeAddress);
+        for (const TableRow& row : block.table().rows)
             for (const TableCell& cell : row.cells) checkRuns(cell.runs);
-        checkAddress(block.figure.image);
-        checkText(block.figure.alt, "an alt text is UTF-8");
-        checkText(block.figure.credit, "a credit is UTF-8");
-        checkRuns(block.figure.caption);
+        checkAddress(block.figure().image);
+        checkText(block.figure().alt, "an alt text is UTF-8");
+        checkText(block.figure().credit, "a credit is UTF-8");
+        checkRuns(block.figure().caption);
     }
 }
 
