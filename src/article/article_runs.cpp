@@ -58,10 +58,13 @@ Runs& RunBuilder::target() {
     return m_open.empty() ? m_runs : m_open.back().children;
 }
 
-void RunBuilder::appendCharacter(char c) {
+// The text grows by what is left of the piece at once, not by doubling: a
+// paragraph of 130 bytes takes 131, not 240.
+void RunBuilder::appendCharacter(char c, std::size_t rest) {
     Runs& runs = target();
     if (runs.empty() || runs.back().kind != InlineKind::text) runs.emplace_back();
     std::string& text = runs.back().text;
+    if (text.size() + 2 > text.capacity()) text.reserve(text.size() + rest + 1);
     if (m_pendingSpace) text += ' ';
     m_pendingSpace = false;
     m_lastWasBreak = false;
@@ -80,7 +83,7 @@ void RunBuilder::appendText(std::string_view text) {
         } else if (isBlank(c)) {
             appendSpace();
         } else {
-            appendCharacter(c);
+            appendCharacter(c, text.size() - i);
         }
     }
 }

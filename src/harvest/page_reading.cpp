@@ -1,6 +1,7 @@
 #include "harvest/page_reading.h"
 
 #include <chrono>
+#include <memory>
 
 #include "harvest/feed_links.h"
 #include "harvest/link_harvest.h"
@@ -11,13 +12,13 @@
 
 namespace bm {
 
-ArticleText readArticle(std::string_view bytes, std::string_view contentType,
-                        std::string_view pageUrl, bool readUnmarked) {
+namespace {
+
+ArticleText readDecodedArticle(std::string page, std::string_view pageUrl, bool readUnmarked) {
     ArticleText article;
-    const std::string page = decodeToUtf8(bytes, contentType);
-    HtmlDocument document(page);
-    article.title = pageTitle(document);
-    article.language = pageLanguage(document);
+    auto document = std::make_unique<HtmlDocument>(page);
+    article.title = pageTitle(*document);
+    article.language = pageLanguage(*document);
     if (hasTextMarkers(page)) {
         try {
             article.body = pageBody(page);
@@ -26,10 +27,28 @@ ArticleText readArticle(std::string_view bytes, std::string_view contentType,
             article.bodyFailure = failure;
         }
     } else if (readUnmarked) {
-        article.article = extractArticle(document, pageUrl);
+        // A page may be tens of megabytes: the tree holds what the article
+        // needs, and the tree goes before the article's text is made.
+        std::string().swap(page);
+        article.article = extractArticle(*document, pageUrl);
+        document.reset();
         article.body = articlePlainText(article.article);
     }
     return article;
+}
+
+}  // namespace
+
+ArticleText readArticle(std::string_view bytes, std::string_view contentType,
+                        std::string_view pageUrl, bool readUnmarked) {
+    return readDecodedArticle(decodeToUtf8(bytes, contentType), pageUrl, readUnmarked);
+}
+
+ArticleText readArticle(std::string&& bytes, std::string_view contentType, std::string_view pageUrl,
+                        bool readUnmarked) {
+    std::string page = decodeToUtf8(bytes, contentType);
+    std::string().swap(bytes);
+    return readDecodedArticle(std::move(page), pageUrl, readUnmarked);
 }
 
 IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,

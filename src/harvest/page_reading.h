@@ -29,6 +29,10 @@ struct ArticleText {
 // readUnmarked, or nothing.
 ArticleText readArticle(std::string_view bytes, std::string_view contentType,
                         std::string_view pageUrl, bool readUnmarked);
+// The same for bytes the caller gives up: they go once decoded, as a page
+// may be tens of megabytes.
+ArticleText readArticle(std::string&& bytes, std::string_view contentType, std::string_view pageUrl,
+                        bool readUnmarked);
 
 // What an index page or feed gives a cycle.
 struct IndexLinks {
