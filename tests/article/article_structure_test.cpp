@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ TEST_P(ArticleStructureTest, ReadsTheBlocks) {
     EXPECT_NE(plain.find("council met on day 1 "), std::string::npos) << plain;
     EXPECT_NE(plain.find("council met on day 4 "), std::string::npos) << plain;
     GetParam().check(article, plain);
+    // And the spool form keeps all of it.
+    const std::optional<Article> spooled = articleFromBytes(articleBytes(article));
+    ASSERT_TRUE(spooled);
+    EXPECT_EQ(articleJson(*spooled), articleJson(article));
 }
 
 INSTANTIATE_TEST_SUITE_P(
