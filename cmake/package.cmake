@@ -5,7 +5,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brindlemark)
 set(CPACK_PACKAGE_VENDOR "Brindlemark maintainers")
 set(CPACK_PACKAGE_CONTACT "Brindlemark maintainers <maintainers@brindlemark.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "the day's news from chosen web sites as one e-book")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "day's news from chosen web sites as one e-book")
 set(CPACK_PACKAGE_DESCRIPTION
     "Brindlemark keeps a catalogue of news sites. For each queued site it fetches\n"
     "the index page or feed, collects the day's article links by a dated address\n"
