@@ -37,6 +37,8 @@ struct ProgramParts {
     std::function<void(const HarvestSettings&)> applyHarvestSettings;
     // Where the log goes (standard output when not set).
     std::ostream* log = nullptr;
+    // How a cycle mails its book ([Delivery] MailTo); none: it cannot.
+    MailSenderFactory mailSenders = {};
 };
 
 // How the program was started, from its command line.

@@ -5,6 +5,7 @@ add_library(bm_test_fakes STATIC
     ${CMAKE_CURRENT_LIST_DIR}/fake_build_phase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_desktop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_mail_sender.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_transfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/held_news_site.cpp
     ${CMAKE_CURRENT_LIST_DIR}/loopback_server.cpp
