@@ -271,7 +271,7 @@ TEST_F(DeliveryTest, TheBookIsMailedOrTheRunSaysWhyAndEndsWithStatusOne) {
         const std::string book = readFile(bookPath);
         if (test.failure.empty()) {
             EXPECT_EQ(run.status, 0) << run.out << run.err;
-            EXPECT_NE(run.out.find("mailed to " + kTo), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("; mailed to " + kTo), std::string::npos) << run.out;
             expectMailed(*server, book, test.road == Road::Cycle ? "news.epub" : "old.epub");
         } else {
             EXPECT_EQ(run.status, 1) << run.out << run.err;
@@ -281,7 +281,7 @@ TEST_F(DeliveryTest, TheBookIsMailedOrTheRunSaysWhyAndEndsWithStatusOne) {
             EXPECT_EQ(run.out.compare(lineStart, 42, "An error occurred: The book was not mailed"),
                       0)
                 << run.out;
-            EXPECT_EQ(run.out.find("mailed to " + kTo), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("; mailed to " + kTo), std::string::npos) << run.out;
             if (server) {
                 EXPECT_TRUE(server->received().empty());
             }
