@@ -39,6 +39,9 @@ public:
         inputs.harvest.caFile = "/etc/trusted.pem";
     }
 
+    // The cycle holds the senders' fake: it goes first.
+    ~DeliveryTest() override { cycle.reset(); }
+
     std::string bookFile() const { return folder.file("news0305.pkg"); }
 
     CycleResult deliverWith(Mail mail) {
