@@ -3,11 +3,8 @@
 // with a test CA's certificate, AUTH), and into a reader's folder. Runs in
 // namespaces of its own (tests/support/isolated_run.sh): only loopback, one
 // address off it that leads nowhere, and a read-only device.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -22,8 +19,10 @@
 #include <vector>
 
 #include "support/held_news_site.h"
+#include "support/password_scripts.h"
 #include "support/program_run.h"
 #include "support/smtp_test_server.h"
+#include "support/tcp_listener.h"
 #include "support/temp_folder.h"
 #include "support/test_ca.h"
 
@@ -39,13 +38,12 @@ constexpr int kRunMs = 180'000;
 
 enum class Road { Cycle, Deliver };
 enum class Server { StartTls, OtherCa, Closed, OffLoopback };
-enum class Password { Right, Wrong, CommandFails, CommandHangs };
 
 struct MailCase {
     std::string name;
     Road road;
     Server server;
-    Password password = Password::Right;
+    PasswordScript password = PasswordScript::Right;
     // A line of the log that says why the mail did not go; empty: it went.
     std::string failure = {};
     int mailMaxMB = 25;
@@ -78,42 +76,6 @@ void expectNoPasswordInFolder(const std::string& folder) {
             expectNoPassword(entry.path().string(), readFile(entry.path().string()));
 }
 
-void writeScript(const std::string& path, const std::string& body) {
-    writeFile(path, "#!/bin/sh\n" + body);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
-
-// A TCP listener on host and a port the kernel picks, to see whether
-// anything connects.
-class Listener {
-public:
-    explicit Listener(const std::string& host) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-        socklen_t size = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-            ::listen(m_fd, 8) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(m_fd); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-
-    int port() const { return m_port; }
-    bool connected() const {
-        const int fd = ::accept(m_fd, nullptr, nullptr);
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
 class DeliveryTest : public ::testing::Test {
 protected:
     // A data folder with the site queued, the book going to books/news.epub,
@@ -132,33 +94,7 @@ protected:
         ASSERT_EQ(run.status, 0) << run.err;
     }
 
-    std::string passwordCommand(Password password) {
-        switch (password) {
-            case Password::Right:
-                writeFile(store.file("secret"), kPassword + "\n");
-                writeScript(store.file("right"), "cat '" + store.file("secret") + "'\n");
-                return store.file("right");
-            case Password::Wrong:
-                writeScript(store.file("wrong"), "echo not-the-password\n");
-                return store.file("wrong");
-            case Password::CommandFails:
-                writeScript(store.file("fails"), "echo 'no such entry' >&2\nexit 3\n");
-                return store.file("fails");
-            case Password::CommandHangs:
-                writeScript(store.file("hangs"),
-                            "echo $$ > '" + store.file("hangs.pid") + "'\nexec sleep 600\n");
-                return store.file("hangs");
-        }
-        return {};
-    }
-
-    bool passwordCommandRuns() const {
-        if (!fileExists(store.file("hangs.pid"))) return false;
-        const std::string pid = readFile(store.file("hangs.pid"));
-        return std::filesystem::exists("/proc/" + pid.substr(0, pid.find('\n')));
-    }
-
-    void setMail(const std::string& server, Password password, int mailMaxMB) {
+    void setMail(const std::string& server, PasswordScript password, int mailMaxMB) {
         set({"Harvest/CaFile=" + QString::fromStdString(ca.caCertPath()),
              "Delivery/MailTo=" + QString::fromStdString(kTo),
              "Delivery/MailFrom=" + QString::fromStdString(kFrom),
@@ -166,7 +102,7 @@ protected:
              "Delivery/SmtpSecurity=" +
                  QString(server.starts_with(kOffLoopback) ? "none" : "starttls"),
              "Delivery/SmtpUser=" + QString::fromStdString(kUser),
-             "Delivery/SmtpPasswordCommand=" + QString::fromStdString(passwordCommand(password)),
+             "Delivery/SmtpPasswordCommand=" + QString::fromStdString(passwords.write(password)),
              "Delivery/MailMaxMB=" + QString::number(mailMaxMB)});
     }
 
@@ -179,6 +115,7 @@ protected:
     TempFolder home;
     TempFolder books;
     TempFolder store;  // stands for a password manager: not the data folder
+    PasswordScripts passwords{store.path(), kPassword, kUser};
     TempFolder maildir;
     TempFolder certificates;
     TempFolder otherCertificates;
@@ -214,19 +151,19 @@ TEST_F(DeliveryTest, TheBookIsMailedOrTheRunSaysWhyAndEndsWithStatusOne) {
     const std::vector<MailCase> cases = {
         {"sent after the cycle", Road::Cycle, Server::StartTls},
         {"sent by --deliver", Road::Deliver, Server::StartTls},
-        {"wrong password", Road::Cycle, Server::StartTls, Password::Wrong,
+        {"wrong password", Road::Cycle, Server::StartTls, PasswordScript::Wrong,
          "The mail server refused the login: 535 5.7.8 Authentication credentials invalid"},
-        {"server down", Road::Cycle, Server::Closed, Password::Right,
+        {"server down", Road::Cycle, Server::Closed, PasswordScript::Right,
          "The server could not be reached ("},
-        {"certificate of another CA", Road::Cycle, Server::OtherCa, Password::Right,
+        {"certificate of another CA", Road::Cycle, Server::OtherCa, PasswordScript::Right,
          "The server's certificate is not trusted ("},
-        {"none to an address off loopback", Road::Cycle, Server::OffLoopback, Password::Right,
+        {"none to an address off loopback", Road::Cycle, Server::OffLoopback, PasswordScript::Right,
          "SmtpSecurity=none is only for a mail server on this machine"},
-        {"over MailMaxMB", Road::Deliver, Server::StartTls, Password::Right,
+        {"over MailMaxMB", Road::Deliver, Server::StartTls, PasswordScript::Right,
          "The book is too large to mail: 1.5 MB, more than MailMaxMB (1 MB)", 1, 1'572'864},
-        {"password command fails", Road::Cycle, Server::StartTls, Password::CommandFails,
+        {"password command fails", Road::Cycle, Server::StartTls, PasswordScript::Fails,
          "failed (exit code 3)"},
-        {"password command hangs", Road::Deliver, Server::StartTls, Password::CommandHangs,
+        {"password command hangs", Road::Deliver, Server::StartTls, PasswordScript::Hangs,
          "did not finish within 10 s and was stopped"},
     };
     for (const MailCase& test : cases) {
@@ -235,14 +172,14 @@ TEST_F(DeliveryTest, TheBookIsMailedOrTheRunSaysWhyAndEndsWithStatusOne) {
             std::cout << "[ SKIPPED  ] " << test.name << ": needs tests/support/isolated_run.sh\n";
             continue;
         }
-        std::filesystem::remove(store.file("hangs.pid"));
+        passwords.forgetHanging();
         for (const auto& entry : std::filesystem::directory_iterator(maildir.path()))
             std::filesystem::remove(entry.path());
         for (const std::string& name : books.names()) std::filesystem::remove(books.file(name));
         HeldNewsSite site(false);
         writeHome(site);
         std::optional<SmtpTestServer> server;
-        std::optional<Listener> listener;
+        std::optional<TcpListener> listener;
         std::string address;
         if (test.server == Server::StartTls || test.server == Server::OtherCa) {
             SmtpServerSetup setup{
@@ -289,7 +226,7 @@ TEST_F(DeliveryTest, TheBookIsMailedOrTheRunSaysWhyAndEndsWithStatusOne) {
         if (listener) {
             EXPECT_FALSE(listener->connected()) << "a connection was made";
         }
-        EXPECT_FALSE(passwordCommandRuns());
+        EXPECT_FALSE(passwords.hangingRuns());
         expectNoPassword("the log", run.out + run.err);
         expectNoPasswordInFolder(home.path());
         EXPECT_FALSE(fileExists(home.file("temp.dat")));
@@ -303,7 +240,7 @@ TEST_F(DeliveryTest, ASignalDuringTheMailingEndsItAndKeepsTheBook) {
     writeHome(site);
     SmtpTestServer server(
         {SmtpServerSetup::Security::StartTls, ca.loopback(), kUser, kPassword, {}}, maildir.path());
-    setMail(server.address(), Password::CommandHangs, 25);
+    setMail(server.address(), PasswordScript::Hangs, 25);
     ProgramProcess run(BM_PROGRAM_PATH, {"/auto"}, home.path());
     const auto end = std::chrono::steady_clock::now() + kProgramPatience;
     while (!fileExists(store.file("hangs.pid")) && std::chrono::steady_clock::now() < end)
@@ -318,7 +255,7 @@ TEST_F(DeliveryTest, ASignalDuringTheMailingEndsItAndKeepsTheBook) {
     EXPECT_NE(ended.out.find("package " + books.file("news.epub")), std::string::npos) << ended.out;
     EXPECT_TRUE(fileExists(books.file("news.epub")));
     EXPECT_TRUE(server.received().empty());
-    EXPECT_FALSE(passwordCommandRuns());
+    EXPECT_FALSE(passwords.hangingRuns());
     EXPECT_FALSE(fileExists(home.file("temp.dat")));
     EXPECT_FALSE(fileExists(home.file("cycle.lock")));
 }
