@@ -51,6 +51,12 @@ const std::vector<CommandSpec>& commandTable() {
          false,
          "print the title, an empty line, and the text the book would get from an article "
          "page"},
+        {Command::Deliver,
+         {"deliver"},
+         {"FILE"},
+         false,
+         "deliver an existing book by the settings of [Delivery] (mail, the reader's folder) "
+         "without a cycle, as a second try"},
         {Command::Set,
          {"set"},
          {"SECTION/KEY=VALUE"},

@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "converter/converter_driver.h"
+#include "deliver_command.h"
 #include "engine/clock.h"
 #include "epub/epub_builder.h"
 #include "net/curl_transfer.h"
@@ -60,7 +61,8 @@ int runProgram(char* programName, const bm::StartMode& mode) {
     const auto harvestSettings = [&](const bm::HarvestSettings& settings) {
         bm::applyHarvestSettings(transfer, settings);
     };
-    bm::ProgramParts parts{transfer, dialogs, clock, converter, &epub, harvestSettings};
+    bm::ProgramParts parts{transfer, dialogs,         clock,   converter,
+                           &epub,    harvestSettings, nullptr, bm::curlMailSenders()};
     bm::Program program(parts);
     bm::StopSignals stopSignals;
     QObject::connect(&stopSignals, &bm::StopSignals::received, &program, [&program](int signal) {
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
         case bm::Command::Links:
         case bm::Command::Article:
             return bm::runPageCommand(line);
+        case bm::Command::Deliver:
+            return bm::runDeliverCommand(line);
         case bm::Command::Set:
         case bm::Command::AddSite:
         case bm::Command::RemoveSite:

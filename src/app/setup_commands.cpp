@@ -9,10 +9,10 @@
 #include "command_line.h"
 #include "settings/catalogue_editor.h"
 #include "settings/catalogue_files.h"
-#include "settings/private_files.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
 #include "settings/memory_parse_list.h"
+#include "settings/private_files.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -157,6 +157,7 @@ int runSetupCommand(const CommandLine& line) {
         case Command::Unattended:
         case Command::Links:
         case Command::Article:
+        case Command::Deliver:
         case Command::Help:
         case Command::Version:
             break;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
 #include "settings/options.h"
 #include "settings/site_catalogue.h"
@@ -28,6 +29,7 @@ struct CycleInputs {
     std::vector<Section> sections;  // "Sections left to download", in order
     HarvestSettings harvest;
     BookSettings book;
+    DeliverySettings delivery;  // where the built book goes
     bool unattended = false;
 };
 

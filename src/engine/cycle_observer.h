@@ -8,14 +8,15 @@
 
 namespace bm {
 
-// How a cycle ended. Only Built means a package was made.
+// How a cycle ended. Only Built and Undelivered mean a package was made.
 enum class CycleResult {
     CheckFailed,  // a start-up check failed, or could not be made
     Refused,      // another cycle holds the data folder
     NoNews,       // no site yielded an address
     Stopped,      // the user pressed Stop, or closed the window
-    Built,        // the package exists
+    Built,        // the package exists, and went wherever [Delivery] sends it
     Unbuilt,      // the build phase gave up
+    Undelivered,  // the package exists, but a delivery asked for did not happen
 };
 
 // Where a failed step's report goes: the status line, and a message box
@@ -49,10 +50,12 @@ struct CycleSummary {
     int articles = 0;       // records in the book source
     int sites = 0;          // sites those came from
     int indexesFailed = 0;  // sites whose index could not be had
-    int failed = 0;    // documents that gave no record
-    int skipped = 0;   // addresses left out as delivered before
-    std::string package;  // the file the book went to (or would have)
+    int failed = 0;         // documents that gave no record
+    int skipped = 0;        // addresses left out as delivered before
+    std::string package;    // the file the book went to (or would have)
     bool built = false;
+    std::string mailedTo;  // the recipients, when the book was mailed
+    std::string copiedTo;  // the copy in the reader's folder, when one was made
 };
 
 // What a cycle tells the window.

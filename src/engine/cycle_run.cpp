@@ -184,6 +184,8 @@ void CycleRun::summarize(bool built) {
     summary.indexesFailed = m_indexPhase.indexesFailed();
     summary.package = m_job.packagePath;
     summary.built = built;
+    summary.mailedTo = m_deliveryReport.mailedTo;
+    summary.copiedTo = m_deliveryReport.copiedTo;
     m_observer.cycleSummary(summary);
 }
 
@@ -231,7 +233,7 @@ void CycleRun::built(BuildOutcome outcome) {
             placeBuiltBook();
             reportSuccess();
             rememberDelivered();
-            finish(CycleResult::Built);
+            deliver();
             break;
         case BuildOutcome::Stopped:
             stopPath();
@@ -252,6 +254,28 @@ void CycleRun::reportSuccess() {
     });
 }
 
+// The book is in place and history marks its articles delivered whatever
+// becomes of the delivery: the book is there to be sent again (--deliver).
+void CycleRun::deliver() {
+    const DeliverySettings& settings = m_inputs.delivery;
+    if (!BookDelivery::wanted(settings)) {
+        finish(CycleResult::Built);
+        return;
+    }
+    m_phase = Phase::Delivering;
+    m_delivery = std::make_unique<BookDelivery>(settings, m_inputs.harvest.caFile, m_senders,
+                                                m_observer, m_policy);
+    m_delivery->start({m_job.packagePath, m_job.title}, [this](DeliveryReport report) {
+        m_actions.run([this, report] { delivered(report); });
+    });
+}
+
+void CycleRun::delivered(const DeliveryReport& report) {
+    if (m_phase != Phase::Delivering) return;
+    m_deliveryReport = report;
+    finish(report.failed ? CycleResult::Undelivered : CycleResult::Built);
+}
+
 void CycleRun::stop(std::optional<std::string> why) {
     m_actions.run([this, why = std::move(why)] {
         // A second request while the road winds down changes nothing.
@@ -261,6 +285,11 @@ void CycleRun::stop(std::optional<std::string> why) {
         m_policy.run([&] { m_observer.statusChanged("Please wait, stopping process..."); });
         if (m_phase == Phase::Building) {
             m_road->stop();
+            return;
+        }
+        if (m_phase == Phase::Delivering) {
+            stopPath();
+            delivered(m_delivery->stop());
             return;
         }
         endFetches();
@@ -273,6 +302,12 @@ void CycleRun::abandon(std::optional<std::string> why) {
     m_actions.run([this, why = std::move(why)] {
         if (m_phase == Phase::Done) return;
         if (why && !m_stopReason) m_stopReason = why;
+        if (m_phase == Phase::Delivering) {
+            // The book is built: it stays, delivered or not.
+            stopPath();
+            delivered(m_delivery->stop());
+            return;
+        }
         endFetches();
         if (m_phase == Phase::Building) m_road->abandon();
         if (m_phase != Phase::Idle) stopPath();
@@ -313,8 +348,8 @@ bool CycleRun::chooseBookPath() {
         const bool replaceInPlace = overwrite && !m_road->needsConverter();
         m_job.packagePath = replaceInPlace ? m_wantedBookPath : freeBookPath(m_wantedBookPath);
         m_job.replaceExisting = replaceInPlace;
-        m_bookPathWasFree = m_job.packagePath != m_wantedBookPath ||
-                            !regularFileExists(m_wantedBookPath);
+        m_bookPathWasFree =
+            m_job.packagePath != m_wantedBookPath || !regularFileExists(m_wantedBookPath);
     });
 }
 
@@ -345,7 +380,7 @@ void CycleRun::finish(CycleResult result) {
     m_deadline.reset();
     endFetches();
     if (building && result == CycleResult::Stopped) removePartialBook();
-    if (started) summarize(result == CycleResult::Built);
+    if (started) summarize(result == CycleResult::Built || result == CycleResult::Undelivered);
     m_policy.run([&] { m_bookSource.close(); });
     // A book source left by an interrupted run goes; while another cycle
     // holds the lock, the book source is that cycle's.

@@ -33,8 +33,10 @@ void StatusLog::cycleSummary(const CycleSummary& summary) {
 }
 
 std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
-    const std::string position =
-        "[" + std::to_string(outcome.index) + "/" + std::to_string(outcome.total) + "] ";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "[" + a
+    // temporary string.
+    std::string position = "[";
+    position += std::to_string(outcome.index) + "/" + std::to_string(outcome.total) + "] ";
     if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
     return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
 }
@@ -51,9 +53,18 @@ std::string StatusLog::summaryLine(const CycleSummary& summary) {
         sites += " (" + std::to_string(summary.indexesFailed) +
                  (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
     return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
-           std::to_string(summary.failed) +
-           " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
-           (summary.built ? "package " + summary.package : "no package built");
+           std::to_string(summary.failed) + " failed; " + std::to_string(summary.skipped) +
+           " skipped as delivered before; " +
+           (summary.built ? "package " + summary.package : "no package built") +
+           deliveryText(summary);
+}
+
+// "; mailed to a@example.org; copied to /media/reader/news/news.epub".
+std::string StatusLog::deliveryText(const CycleSummary& summary) {
+    std::string text;
+    if (!summary.mailedTo.empty()) text += "; mailed to " + summary.mailedTo;
+    if (!summary.copiedTo.empty()) text += "; copied to " + summary.copiedTo;
+    return text;
 }
 
 void ObserverPair::errorReported(const std::string& text) {

@@ -40,6 +40,8 @@ public:
     static std::string summaryLine(const CycleSummary& summary);
 
 private:
+    static std::string deliveryText(const CycleSummary& summary);
+
     std::ostream& m_out;
     bool m_verbose;
 };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kHarvest = "Harvest";
 constexpr const char* kBook = "Book";
+constexpr const char* kDelivery = "Delivery";
 
 // The field Member of the section Section of IniSettings.
 template <auto Section, auto Member>
@@ -49,9 +50,45 @@ template <auto Member>
 constexpr auto bookField() {
     return field<&IniSettings::book, Member>();
 }
+template <auto Member>
+constexpr auto deliveryField() {
+    return field<&IniSettings::delivery, Member>();
+}
+
+template <auto Member>
+IniSetting deliveryText(const char* key, const char* controlName, const char* caption,
+                        const char* emptyMeaning) {
+    return {kDelivery, key, caption, controlName, TextKind{deliveryField<Member>(), emptyMeaning}};
+}
+
+// [Delivery]: where the book goes once built. The password is no setting.
+std::vector<IniSetting> deliveryRows() {
+    return {
+        deliveryText<&DeliverySettings::mailTo>(
+            "MailTo", "mailTo", "Mail the book to (addresses, comma-separated):", "Not mailed"),
+        deliveryText<&DeliverySettings::mailFrom>("MailFrom", "mailFrom", "Mail from:", ""),
+        deliveryText<&DeliverySettings::smtpServer>("SmtpServer", "smtpServer",
+                                                    "Mail server (host:port):", ""),
+        {kDelivery, "SmtpSecurity", "Mail server connection:", "smtpSecurity",
+         choice<&IniSettings::delivery, &DeliverySettings::smtpSecurity, SmtpSecurity::StartTls,
+                SmtpSecurity::Tls, SmtpSecurity::None>(
+             {{"starttls", "STARTTLS"},
+              {"tls", "TLS"},
+              {"none", "None (only a server on this machine)"}})},
+        deliveryText<&DeliverySettings::smtpUser>("SmtpUser", "smtpUser",
+                                                  "Mail server login:", "No login"),
+        deliveryText<&DeliverySettings::smtpPasswordCommand>(
+            "SmtpPasswordCommand", "smtpPasswordCommand",
+            "Command printing the password (empty: the keyring):", "The desktop's keyring"),
+        number(kDelivery, kMailMaxMBSetting, deliveryField<&DeliverySettings::mailMaxMB>(),
+               "mailMaxMB", "Largest book to mail (MB):"),
+        deliveryText<&DeliverySettings::copyTo>(
+            "CopyTo", "copyTo", "Copy the book to the reader's folder:", "Not copied"),
+    };
+}
 
 std::vector<IniSetting> makeTable() {
-    return {
+    std::vector<IniSetting> table{
         number(kHarvest, kConnectionsSetting, harvestField<&HarvestSettings::connections>(),
                "connections", "Connections at once:"),
         number(kHarvest, kStallSecondsSetting, harvestField<&HarvestSettings::stallSeconds>(),
@@ -81,6 +118,8 @@ std::vector<IniSetting> makeTable() {
         {kBook, "Overwrite", "Replace a book of the same name", "overwrite",
          FlagKind{bookField<&BookSettings::overwrite>()}},
     };
+    for (IniSetting& row : deliveryRows()) table.push_back(std::move(row));
+    return table;
 }
 
 bool sameName(std::string_view name, const char* wanted) {

@@ -169,6 +169,7 @@ CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
     inputs.options = m_window->options();
     inputs.harvest = m_settings.harvest;
     inputs.book = m_settings.book;
+    inputs.delivery = m_settings.delivery;
     inputs.unattended = m_unattended;
     ParseList& toParse = m_window->toParse();
     for (int index = 0; index < toParse.count(); ++index) {
@@ -191,6 +192,7 @@ void Program::startCycle() {
     BuildRoads roads{m_parts.converterRoad, m_parts.epubRoad};
     m_run = std::make_unique<CycleRun>(cycleInputs(policy), m_parts.transfer, m_parts.clock, roads,
                                        *m_observer, m_dataFolder);
+    m_run->setMailSenders(m_parts.mailSenders);
     m_run->start();
 }
 

@@ -37,6 +37,8 @@ struct ProgramParts {
     std::function<void(const HarvestSettings&)> applyHarvestSettings;
     // Where the log goes (standard output when not set).
     std::ostream* log = nullptr;
+    // How a cycle mails its book ([Delivery] MailTo); none: it cannot.
+    MailSenderFactory mailSenders = {};
 };
 
 // How the program was started, from its command line.
@@ -73,8 +75,8 @@ public:
     // Whether the program has been told to end (a cycle's finish with "Close
     // after cycle" ticked, or the window closed).
     bool ended() const { return m_ended; }
-    // 0, except after an unattended run that built no package (1), or when a
-    // cycle that ended the program built none (1).
+    // 0, except after an unattended run that built no package or did not
+    // deliver it (1), or when a cycle that ended the program did neither (1).
     int exitStatus() const { return m_exitStatus; }
     std::optional<CycleResult> lastCycleResult() const { return m_lastResult; }
     bool cycleRunning() const;
@@ -85,6 +87,7 @@ public:
     const SiteCatalogue& catalogue() const { return m_catalogue; }
     const HarvestSettings& harvestSettings() const { return m_settings.harvest; }
     const BookSettings& bookSettings() const { return m_settings.book; }
+    const DeliverySettings& deliverySettings() const { return m_settings.delivery; }
 
     // The button handlers, public so tests can drive them as a click does.
     void startCycle();

@@ -95,7 +95,8 @@ QWidget* SettingsDialog::addControl(QGridLayout& grid, const IniSetting& setting
         Overloaded{[&](const WholeNumberKind& number) { return addNumber(grid, setting, number); },
                    [&](const FlagKind& flag) { return addFlag(grid, setting, flag); },
                    [&](const ChoiceKind& choice) { return addChoice(grid, setting, choice); },
-                   [&](const FileKind& file) { return addFile(grid, setting, file); }},
+                   [&](const FileKind& file) { return addFile(grid, setting, file); },
+                   [&](const TextKind& text) { return addText(grid, setting, text); }},
         setting.kind);
 }
 
@@ -156,6 +157,16 @@ QWidget* SettingsDialog::addFile(QGridLayout& grid, const IniSetting& setting,
     return box;
 }
 
+QWidget* SettingsDialog::addText(QGridLayout& grid, const IniSetting& setting,
+                                 const TextKind& text) {
+    const int row = addCaption(grid, setting, 1);
+    auto* box =
+        named(new QLineEdit(qs(text.field.in(m_given)), this), controlName(setting, "Edit"));
+    box->setPlaceholderText(tr(text.emptyMeaning));
+    grid.addWidget(box, row, 1, 1, 2);
+    return box;
+}
+
 void SettingsDialog::followFlags() {
     for (const Row& row : m_rows) {
         if (!row.setting->needsFlag) continue;
@@ -189,20 +200,24 @@ IniSettings SettingsDialog::settings() const {
     IniSettings s = m_given;
     for (const Row& row : m_rows) {
         std::visit(
-            Overloaded{[&](const WholeNumberKind& number) {
-                           number.field.of(s) = qobject_cast<QSpinBox*>(row.control)->value();
-                       },
-                       [&](const FlagKind& flag) {
-                           flag.field.of(s) = qobject_cast<QCheckBox*>(row.control)->isChecked();
-                       },
-                       [&](const ChoiceKind& choice) {
-                           const int index = qobject_cast<QComboBox*>(row.control)->currentIndex();
-                           choice.choose(s, static_cast<std::size_t>(index));
-                       },
-                       [&](const FileKind& file) {
-                           file.field.of(s) =
-                               qobject_cast<QLineEdit*>(row.control)->text().toStdString();
-                       }},
+            Overloaded{
+                [&](const WholeNumberKind& number) {
+                    number.field.of(s) = qobject_cast<QSpinBox*>(row.control)->value();
+                },
+                [&](const FlagKind& flag) {
+                    flag.field.of(s) = qobject_cast<QCheckBox*>(row.control)->isChecked();
+                },
+                [&](const ChoiceKind& choice) {
+                    const int index = qobject_cast<QComboBox*>(row.control)->currentIndex();
+                    choice.choose(s, static_cast<std::size_t>(index));
+                },
+                [&](const FileKind& file) {
+                    file.field.of(s) = qobject_cast<QLineEdit*>(row.control)->text().toStdString();
+                },
+                [&](const TextKind& text) {
+                    text.field.of(s) =
+                        qobject_cast<QLineEdit*>(row.control)->text().trimmed().toStdString();
+                }},
             row.setting->kind);
     }
     return s;

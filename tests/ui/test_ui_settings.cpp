@@ -270,7 +270,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data() {
                 << setting.section << setting.key << value;
         }
     }
-    QCOMPARE(numbers, 7);
+    QCOMPARE(numbers, 8);
 }
 
 void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
@@ -283,7 +283,8 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
     SettingsRig rig;
     const auto inProgram = [&] {
         const Program& program = *rig.h.program;
-        return field.in(IniSettings{program.harvestSettings(), program.bookSettings()});
+        return field.in(IniSettings{program.harvestSettings(), program.bookSettings(),
+                                    program.deliverySettings()});
     };
     QVERIFY(rig.h.program->startUp({}));
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
