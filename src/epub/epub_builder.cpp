@@ -17,26 +17,26 @@ EpubBook bookOf(const BookJob& job) {
     book.date = job.date;
     book.language = EpubBuilder::bookLanguage(job.records);
     book.description = "Created on " + monthDayYear(job.date);
-    book.sites = job.sites;
     book.replaceExisting = job.replaceExisting;
     for (const BookRecord& record : job.records)
         book.articles.push_back({record.site, record.address, record.title});
     return book;
 }
 
-// Reads the articles' texts from the book source, in order.
-class BookSourceBodies {
+// Reads the articles' texts from the book source, in order, as articles of
+// paragraphs: the book source holds plain text only.
+class BookSourceArticles {
 public:
-    BookSourceBodies(const std::string& path, const std::vector<BookRecord>& records)
+    BookSourceArticles(const std::string& path, const std::vector<BookRecord>& records)
         : m_path(path), m_in(path, std::ios::binary), m_records(records) {}
 
-    std::string operator()(std::size_t index) {
+    Article operator()(std::size_t index) {
         const BookRecord& record = m_records.at(index);
         std::string body(record.bodyLength, '\0');
         m_in.seekg(static_cast<std::streamoff>(record.bodyOffset));
         if (!m_in.read(body.data(), static_cast<std::streamsize>(body.size())))
             throw Failure(failure::kFileIo, "Cannot read the book source " + m_path);
-        return body;
+        return articleFromPlainText(body);
     }
 
 private:
@@ -69,8 +69,8 @@ void EpubBuilder::build(const BookJob& job, CycleObserver& observer, Done done) 
     m_call = m_clock.callAfter(0, [this, job, &observer, done = std::move(done)] {
         ErrorPolicy policy(observer);
         const bool written = policy.run([&] {
-            BookSourceBodies bodies(job.bookSourcePath, job.records);
-            writeEpub(job.packagePath, bookOf(job), std::ref(bodies));
+            BookSourceArticles articles(job.bookSourcePath, job.records);
+            writeEpub(job.packagePath, bookOf(job), {std::ref(articles), {}, {}});
         });
         done(written ? BuildOutcome::Built : BuildOutcome::Unbuilt);
     });
