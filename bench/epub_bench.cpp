@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         if (withImages && index % kArticlesPerFigure == 0) {
             bm::Block figure;
             figure.kind = bm::BlockKind::figure;
-            figure.figure.image = imageAddress(index / kArticlesPerFigure % kImages);
+            figure.figure().image = imageAddress(index / kArticlesPerFigure % kImages);
             article.blocks.insert(article.blocks.begin() + 1, std::move(figure));
         }
         return article;

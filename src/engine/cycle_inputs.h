@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 #include "settings/options.h"
 #include "settings/site_catalogue.h"
 
@@ -27,6 +28,7 @@ struct CycleInputs {
     Options options;                // as the window's controls hold them
     std::vector<Section> sections;  // "Sections left to download", in order
     HarvestSettings harvest;
+    ImageSettings images;
     BookSettings book;
     bool unattended = false;
 };

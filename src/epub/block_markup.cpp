@@ -17,7 +17,7 @@ constexpr int kDeepestHeading = 4;
 bool hasText(const Runs& runs) {
     return std::any_of(runs.begin(), runs.end(), [](const Inline& run) {
         if (run.kind == InlineKind::text) return !ascii::trimBlanks(run.text).empty();
-        return hasText(run.children);
+        return hasText(run.children());
     });
 }
 
@@ -30,15 +30,16 @@ bool hasText(const Block& block) {
         case BlockKind::preformatted:
             return hasText(block.runs);
         case BlockKind::list:
-            return std::any_of(block.items.begin(), block.items.end(),
+            return std::any_of(block.list().items.begin(), block.list().items.end(),
                                [](const ListItem& item) { return hasText(item.blocks); });
         case BlockKind::quote:
-            return hasText(block.blocks) || !ascii::trimBlanks(block.cite).empty();
+            return hasText(block.quote().blocks) || !ascii::trimBlanks(block.quote().cite).empty();
         case BlockKind::table:
-            return std::any_of(block.rows.begin(), block.rows.end(), [](const TableRow& row) {
-                return std::any_of(row.cells.begin(), row.cells.end(),
-                                   [](const TableCell& cell) { return hasText(cell.runs); });
-            });
+            return std::any_of(
+                block.table().rows.begin(), block.table().rows.end(), [](const TableRow& row) {
+                    return std::any_of(row.cells.begin(), row.cells.end(),
+                                       [](const TableCell& cell) { return hasText(cell.runs); });
+                });
         case BlockKind::figure:
             return true;  // its image, or its caption, decides when written
     }
@@ -56,8 +57,10 @@ void surveyInto(const std::vector<Block>& blocks, BlockSurvey& survey) {
         if (block.kind == BlockKind::heading && block.level > 0 &&
             (survey.highestHeading == 0 || block.level < survey.highestHeading))
             survey.highestHeading = block.level;
-        for (const ListItem& item : block.items) surveyInto(item.blocks, survey);
-        surveyInto(block.blocks, survey);
+        if (block.kind == BlockKind::list) {
+            for (const ListItem& item : block.list().items) surveyInto(item.blocks, survey);
+        }
+        if (block.kind == BlockKind::quote) surveyInto(block.quote().blocks, survey);
     }
 }
 
@@ -88,15 +91,15 @@ void BlockMarkup::appendBlock(const Block& block) {
         case BlockKind::heading:
             return appendHeading(block);
         case BlockKind::list:
-            return appendList(block);
+            return appendList(block.list());
         case BlockKind::quote:
-            return appendQuote(block);
+            return appendQuote(block.quote());
         case BlockKind::preformatted:
             return appendPreformatted(block.runs);
         case BlockKind::table:
-            return appendTable(block);
+            return appendTable(block.table());
         case BlockKind::figure:
-            return appendFigure(block.figure);
+            return appendFigure(block.figure());
     }
 }
 
@@ -119,7 +122,7 @@ void BlockMarkup::appendHeading(const Block& heading) {
     m_out += ">\n";
 }
 
-void BlockMarkup::appendList(const Block& list) {
+void BlockMarkup::appendList(const List& list) {
     m_out += list.ordered ? "<ol>\n" : "<ul>\n";
     for (const ListItem& item : list.items) appendListItem(item);
     m_out += list.ordered ? "</ol>\n" : "</ul>\n";
@@ -140,7 +143,7 @@ void BlockMarkup::appendListItem(const ListItem& item) {
     m_out += "</li>\n";
 }
 
-void BlockMarkup::appendQuote(const Block& quote) {
+void BlockMarkup::appendQuote(const Quote& quote) {
     m_out += "<blockquote>\n";
     appendBlocks(quote.blocks);
     const std::string cite = singleLine(quote.cite);
@@ -160,7 +163,7 @@ void BlockMarkup::appendPreformatted(const Runs& runs) {
     m_preformatted = false;
 }
 
-void BlockMarkup::appendTable(const Block& table) {
+void BlockMarkup::appendTable(const Table& table) {
     std::vector<const TableRow*> rows;
     for (const TableRow& row : table.rows) {
         if (!row.cells.empty()) rows.push_back(&row);
@@ -248,21 +251,21 @@ void BlockMarkup::appendInline(const Inline& run) {
             m_out += m_preformatted ? "\n" : "<br/>\n";
             return;
         case InlineKind::emphasis:
-            return appendWrapped("em", run.children);
+            return appendWrapped("em", run.children());
         case InlineKind::strong:
-            return appendWrapped("strong", run.children);
+            return appendWrapped("strong", run.children());
         case InlineKind::code:
-            return appendWrapped("code", run.children);
+            return appendWrapped("code", run.children());
         case InlineKind::link:
             break;
     }
-    const std::string target = m_insideLink ? std::string() : linkTarget(run.address);
-    if (target.empty()) return appendRuns(run.children);
+    const std::string target = m_insideLink ? std::string() : linkTarget(run.address());
+    if (target.empty()) return appendRuns(run.children());
     m_out += "<a href=\"";
     appendEscaped(m_out, target);
     m_out += "\">";
     m_insideLink = true;
-    appendRuns(run.children);
+    appendRuns(run.children());
     m_insideLink = false;
     m_out += "</a>";
 }

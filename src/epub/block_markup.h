@@ -37,11 +37,11 @@ private:
     void appendBlock(const Block& block);
     void appendParagraph(const Runs& runs);
     void appendHeading(const Block& heading);
-    void appendList(const Block& list);
+    void appendList(const List& list);
     void appendListItem(const ListItem& item);
-    void appendQuote(const Block& quote);
+    void appendQuote(const Quote& quote);
     void appendPreformatted(const Runs& runs);
-    void appendTable(const Block& table);
+    void appendTable(const Table& table);
     void appendTableRow(const TableRow& row);
     void appendFigure(const Figure& figure);
     void appendImage(const BookImages::Entry& image, std::string_view alt);

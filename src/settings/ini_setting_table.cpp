@@ -11,6 +11,7 @@ namespace bm {
 namespace {
 
 constexpr const char* kHarvest = "Harvest";
+constexpr const char* kImages = "Images";
 constexpr const char* kBook = "Book";
 
 // The field Member of the section Section of IniSettings.
@@ -46,6 +47,10 @@ constexpr auto harvestField() {
     return field<&IniSettings::harvest, Member>();
 }
 template <auto Member>
+constexpr auto imageField() {
+    return field<&IniSettings::images, Member>();
+}
+template <auto Member>
 constexpr auto bookField() {
     return field<&IniSettings::book, Member>();
 }
@@ -78,6 +83,20 @@ std::vector<IniSetting> makeTable() {
                   "Locate Certificates", "Certificates|*.pem;*.crt|All Files|*",
                   "The certificates file %1 cannot be read. Leave the box empty to trust the "
                   "system's certificates."}},
+        {kImages, "Enabled", "Put the articles' images in EPUB books", "imagesEnabled",
+         FlagKind{imageField<&ImageSettings::enabled>()}},
+        number(kImages, kMaxWidthSetting, imageField<&ImageSettings::maxWidth>(), "maxWidth",
+               "Largest image width (pixels):", "Enabled"),
+        number(kImages, kMaxHeightSetting, imageField<&ImageSettings::maxHeight>(), "maxHeight",
+               "Largest image height (pixels):", "Enabled"),
+        {kImages, "Grayscale", "Images in greys only", "grayscale",
+         FlagKind{imageField<&ImageSettings::grayscale>()}, "Enabled"},
+        number(kImages, kJpegQualitySetting, imageField<&ImageSettings::jpegQuality>(),
+               "jpegQuality", "JPEG quality (1 to 100):", "Enabled"),
+        number(kImages, kMaxBytesSetting, imageField<&ImageSettings::maxBytes>(), "maxBytes",
+               "Largest image file (bytes):", "Enabled"),
+        number(kImages, kMaxMegapixelsSetting, imageField<&ImageSettings::maxMegapixels>(),
+               "maxMegapixels", "Largest image (megapixels):", "Enabled"),
         {kBook, "Overwrite", "Replace a book of the same name", "overwrite",
          FlagKind{bookField<&BookSettings::overwrite>()}},
     };

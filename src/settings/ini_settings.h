@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 
 namespace bm {
 
@@ -13,6 +14,7 @@ struct IniSetting;
 // Everything brindlemark.ini holds, one member per section.
 struct IniSettings {
     HarvestSettings harvest;  // [Harvest]
+    ImageSettings images;     // [Images]
     BookSettings book;        // [Book]
 
     friend bool operator==(const IniSettings&, const IniSettings&) = default;

@@ -85,6 +85,7 @@ public:
     const SiteCatalogue& catalogue() const { return m_catalogue; }
     const HarvestSettings& harvestSettings() const { return m_settings.harvest; }
     const BookSettings& bookSettings() const { return m_settings.book; }
+    const ImageSettings& imageSettings() const { return m_settings.images; }
 
     // The button handlers, public so tests can drive them as a click does.
     void startCycle();

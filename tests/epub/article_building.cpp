@@ -15,16 +15,11 @@ Inline lineBreak() {
 }
 
 Inline styled(InlineKind kind, Runs children) {
-    Inline run;
-    run.kind = kind;
-    run.children = std::move(children);
-    return run;
+    return Inline(kind, std::move(children));
 }
 
 Inline link(std::string address, Runs children) {
-    Inline run = styled(InlineKind::link, std::move(children));
-    run.address = std::move(address);
-    return run;
+    return Inline(InlineKind::link, std::move(children), std::move(address));
 }
 
 Block paragraph(Runs runs) {
@@ -47,17 +42,17 @@ Block heading(int level, std::string text) {
 Block list(bool ordered, std::vector<std::vector<Block>> items) {
     Block block;
     block.kind = BlockKind::list;
-    block.ordered = ordered;
-    for (auto& blocks : items) block.items.push_back({std::move(blocks)});
+    block.list().ordered = ordered;
+    for (auto& blocks : items) block.list().items.push_back({std::move(blocks)});
     return block;
 }
 
 Block quote(std::vector<Block> blocks, std::string cite, std::string citeAddress) {
     Block block;
     block.kind = BlockKind::quote;
-    block.blocks = std::move(blocks);
-    block.cite = std::move(cite);
-    block.citeAddress = std::move(citeAddress);
+    block.quote().blocks = std::move(blocks);
+    block.quote().cite = std::move(cite);
+    block.quote().citeAddress = std::move(citeAddress);
     return block;
 }
 
@@ -76,7 +71,7 @@ Block table(const std::vector<std::vector<std::string>>& rows) {
             const bool header = cell.starts_with('#');
             row.cells.push_back({Runs{textRun(header ? cell.substr(1) : cell)}, header});
         }
-        block.rows.push_back(std::move(row));
+        block.table().rows.push_back(std::move(row));
     }
     return block;
 }
@@ -84,10 +79,10 @@ Block table(const std::vector<std::vector<std::string>>& rows) {
 Block figure(std::string image, std::string alt, Runs caption, std::string credit) {
     Block block;
     block.kind = BlockKind::figure;
-    block.figure.image = std::move(image);
-    block.figure.alt = std::move(alt);
-    block.figure.caption = std::move(caption);
-    block.figure.credit = std::move(credit);
+    block.figure().image = std::move(image);
+    block.figure().alt = std::move(alt);
+    block.figure().caption = std::move(caption);
+    block.figure().credit = std::move(credit);
     return block;
 }
 

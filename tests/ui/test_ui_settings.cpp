@@ -270,7 +270,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data() {
                 << setting.section << setting.key << value;
         }
     }
-    QCOMPARE(numbers, 7);
+    QCOMPARE(numbers, 12);  // seven of [Harvest], five of [Images]
 }
 
 void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
@@ -283,7 +283,11 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
     SettingsRig rig;
     const auto inProgram = [&] {
         const Program& program = *rig.h.program;
-        return field.in(IniSettings{program.harvestSettings(), program.bookSettings()});
+        IniSettings settings;
+        settings.harvest = program.harvestSettings();
+        settings.images = program.imageSettings();
+        settings.book = program.bookSettings();
+        return field.in(settings);
     };
     QVERIFY(rig.h.program->startUp({}));
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
