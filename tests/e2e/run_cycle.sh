@@ -97,6 +97,16 @@ PY
     else
         fail "no book at $book"
     fi
+    # One story as its own book, images included.
+    local story="http://127.0.0.1:$BM_SITE_PORT/harbour/$(date +%Y/%m/%d)/lighthouse.html"
+    env -u QT_QPA_PLATFORM BRINDLEMARK_HOME="$home" timeout 60 "$build/src/app/brindlemark" \
+        --article "$story" --epub "$work/one.epub" 2>> "$work/program.err" ||
+        fail "--article --epub failed"
+    java -jar /usr/share/java/epubcheck.jar "$work/one.epub" > "$work/epubcheck-one.log" 2>&1 ||
+        fail "epubcheck of the one-article book: $(cat "$work/epubcheck-one.log")"
+    if grep -E "^(WARNING|ERROR|FATAL)" "$work/epubcheck-one.log"; then fail "epubcheck complained"; fi
+    python3 -c 'import sys, zipfile; sys.exit(sum(n.startswith("OEBPS/images/i") for n in zipfile.ZipFile(sys.argv[1]).namelist()) != 4)' \
+        "$work/one.epub" || fail "the one-article book lacks its images"
     if [ "$failures" -ne 0 ]; then
         echo "--- program stderr"; cat "$work/program.err"
         return 1
