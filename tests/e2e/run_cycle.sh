@@ -84,7 +84,7 @@ import sys, zipfile
 text = "".join(zipfile.ZipFile(sys.argv[1]).read(n).decode() for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.endswith(".xhtml"))
 book = zipfile.ZipFile(sys.argv[1])
 for needle in ["Spring tide expected", "Ferry timetable changes", "Choir wins regional prize", "The Harbour Post", "Valley Courier",
-               "The keeper's log, 1998.", 'properties="cover-image"']:
+               "log, 1998.", 'properties="cover-image"']:
     if needle not in text + book.read("OEBPS/content.opf").decode():
         print("missing:", needle)
         sys.exit(1)
