@@ -107,6 +107,11 @@ const std::vector<OptionSpec>& optionTable() {
          "text (the default): the title, an empty line and the text; json: the whole article "
          "as one object (keys in README)",
          {Command::Article}},
+        {"epub",
+         "OUT",
+         "write the article as a one-article EPUB book to OUT, images included, instead of "
+         "printing it",
+         {Command::Article}},
     };
     return table;
 }

@@ -57,7 +57,7 @@ int runProgram(char* programName, const bm::StartMode& mode) {
     bm::SystemClock clock;
     bm::X11Desktop desktop;
     bm::ConverterDriver converter(desktop, clock);
-    bm::EpubBuilder epub(clock);
+    bm::EpubBuilder epub(clock, transfer);
     const auto harvestSettings = [&](const bm::HarvestSettings& settings) {
         bm::applyHarvestSettings(transfer, settings);
     };

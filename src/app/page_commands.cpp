@@ -4,15 +4,18 @@
 #include "transfer_setup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "engine/clock.h"
+#include "epub/article_book.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/data_folder.h"
@@ -30,6 +33,7 @@ struct PageCommand {
     std::string base;
     std::string mask;
     std::string format = "text";  // --article: "text" or "json"
+    std::string epub;             // --article: the book to write, or ""
 };
 
 // What the command reads: the page's bytes and what the cycle would know
@@ -62,13 +66,7 @@ std::optional<Page> readFile(const PageCommand& command, std::string& error) {
 
 // Fetches through the program's own transfer, with the proxy of options.dat
 // and the limits of brindlemark.ini, as a cycle would.
-std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& harvest,
-                          std::string& error) {
-    int argc = 1;
-    char name[] = "brindlemark";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    CurlTransfer transfer;
+void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
     applyHarvestSettings(transfer, harvest);
     Options options;
     try {
@@ -80,6 +78,9 @@ std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& har
         transfer.setProxyName(options.proxyServer);
         transfer.setAccessMode(Transfer::NamedProxy);
     }
+}
+
+std::optional<Page> fetch(const PageCommand& command, CurlTransfer& transfer, std::string& error) {
     std::optional<FetchResult> fetched;
     transfer.start({command.source, {}, {}}, [&](FetchResult result) {
         fetched = std::move(result);
@@ -118,9 +119,22 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(Page page, const PageCommand& command, const HarvestSettings& harvest) {
-    const ArticleText read = readArticle(std::move(page.bytes), page.contentType, page.address,
-                                         harvest.unmarkedPages == UnmarkedPages::Readable);
+// The one-article book, its images fetched as a cycle fetches them.
+bool writeBook(const ArticleText& read, const std::string& address, const std::string& path,
+               CurlTransfer& transfer, const IniSettings& settings) {
+    ArticleBook book(transfer, settings.images, settings.harvest.connections);
+    std::optional<std::optional<Failure>> written;
+    book.write(read.article, address, read.title.value_or(""), SystemClock().today(), path,
+               [&](std::optional<Failure> failure) {
+                   written = std::move(failure);
+                   QCoreApplication::quit();
+               });
+    if (!written) QCoreApplication::exec();
+    if (*written) std::cerr << "brindlemark: " << (*written)->description() << '\n';
+    return !*written;
+}
+
+void printArticle(const ArticleText& read, const PageCommand& command) {
     if (command.format == "json") {
         std::cout << articleJson(read.article) << '\n';
         return;
@@ -128,10 +142,25 @@ void printArticle(Page page, const PageCommand& command, const HarvestSettings& 
     std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
+// Qt's application for what the command needs: the cover's fonts for a
+// book (on the offscreen platform: no display), the event loop for a fetch.
+std::unique_ptr<QCoreApplication> application(const PageCommand& command) {
+    static int argc = 1;
+    static char name[] = "brindlemark";
+    static char* argv[] = {name, nullptr};
+    if (!command.epub.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    if (isAddress(command.source)) return std::make_unique<QCoreApplication>(argc, argv);
+    return nullptr;
+}
+
 }  // namespace
 
 int runPageCommand(const CommandLine& line) {
-    PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask")};
+    PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask"),
+                        "text",       line.value("epub")};
     if (line.has("format")) command.format = line.value("format");
     if (command.format != "text" && command.format != "json") {
         std::cerr << "brindlemark: --format takes text or json, not " << command.format << ".\n";
@@ -143,19 +172,32 @@ int runPageCommand(const CommandLine& line) {
                      "own base).\n";
         return kExitUsage;
     }
-    const HarvestSettings harvest =
-        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    const IniSettings settings = loadIniSettings(dataFile(kHarvestSettingsFileName)).settings;
+    const HarvestSettings& harvest = settings.harvest;
+    const std::unique_ptr<QCoreApplication> qt = application(command);
+    std::unique_ptr<CurlTransfer> transfer;
+    if (qt) {
+        transfer = std::make_unique<CurlTransfer>();
+        setUpTransfer(*transfer, harvest);
+    }
     std::string error;
     std::optional<Page> page =
-        isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
+        isAddress(command.source) ? fetch(command, *transfer, error) : readFile(command, error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return kExitFailed;
     }
-    if (command.verb == Command::Links)
+    if (command.verb == Command::Links) {
         printLinks(*page, command, harvest);
-    else
-        printArticle(std::move(*page), command, harvest);
+    } else {
+        const std::string address = page->address;
+        const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,
+                                             harvest.unmarkedPages == UnmarkedPages::Readable);
+        if (!command.epub.empty())
+            return writeBook(read, address, command.epub, *transfer, settings) ? kExitDone
+                                                                               : kExitFailed;
+        printArticle(read, command);
+    }
     std::cout.flush();
     return kExitDone;
 }

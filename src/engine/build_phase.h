@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/article_keeper.h"
 #include "engine/cycle_observer.h"
 #include "text/date_tokens.h"
 
@@ -28,7 +29,7 @@ struct BookJob {
     // An earlier book at packagePath is replaced (in one step); else the
     // road must not replace anything there.
     bool replaceExisting = false;
-    std::string title;           // the dated book title
+    std::string title;  // the dated book title
     std::string signature;
     std::string converterPath;
     CivilDate date;
@@ -62,6 +63,9 @@ public:
     virtual void stop() = 0;
     // The program is ending: nothing more happens and done is not called.
     virtual void abandon() = 0;
+    // What keeps the articles for this road while they are fetched; none
+    // when the book source is all it reads.
+    virtual ArticleKeeper* articleKeeper() { return nullptr; }
 };
 
 // Whether the package path asks for an EPUB (".epub", any letter case).

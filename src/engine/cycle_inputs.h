@@ -5,6 +5,7 @@
 
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 #include "settings/options.h"
 #include "settings/site_catalogue.h"
 
@@ -28,6 +29,7 @@ struct CycleInputs {
     Options options;                // as the window's controls hold them
     std::vector<Section> sections;  // "Sections left to download", in order
     HarvestSettings harvest;
+    ImageSettings images;
     BookSettings book;
     DeliverySettings delivery;  // where the built book goes
     bool unattended = false;

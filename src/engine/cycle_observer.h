@@ -49,6 +49,7 @@ struct IndexFailure {
 struct CycleSummary {
     int articles = 0;       // records in the book source
     int sites = 0;          // sites those came from
+    int images = 0;         // images the book shows
     int indexesFailed = 0;  // sites whose index could not be had
     int failed = 0;         // documents that gave no record
     int skipped = 0;        // addresses left out as delivered before

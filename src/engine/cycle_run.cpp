@@ -179,6 +179,8 @@ void CycleRun::summarize(bool built) {
         if (std::find(sites.begin(), sites.end(), record.site) == sites.end())
             sites.push_back(record.site);
     summary.sites = static_cast<int>(sites.size());
+    const ArticleKeeper* keeper = m_road ? m_road->articleKeeper() : nullptr;
+    summary.images = keeper ? keeper->images() : 0;
     summary.failed = m_documentPhase.failed();
     summary.skipped = m_indexPhase.skipped();
     summary.indexesFailed = m_indexPhase.indexesFailed();
@@ -196,6 +198,7 @@ void CycleRun::indexRead(std::vector<Document> documents) {
         return;
     }
     m_phase = Phase::Collecting;
+    m_documentPhase.keepArticlesWith(m_road->articleKeeper(), m_inputs.images);
     m_documentPhase.start(
         std::move(documents), m_inputs.harvest.connections, m_inputs.harvest.unmarkedPages,
         [this](std::vector<BookRecord> records) { documentsWritten(std::move(records)); });

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/phase_fetch.h"
 #include "harvest/page_reading.h"
@@ -34,6 +35,13 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
     m_unmarked = unmarked;
     m_done = std::move(done);
     for (Document& document : documents) m_slots.push_back({std::move(document), {}, {}});
+    m_share.reset(m_connections);
+    m_share.listen([this] { launch(); });
+    if (m_keeper) {
+        const std::string folder =
+            std::filesystem::path(m_bookSource.path()).parent_path().string();
+        m_policy.run([&] { m_keeper->begin(folder.empty() ? "." : folder, m_share, m_images); });
+    }
     m_policy.run([&] { m_bookSource.open(); });
     m_policy.run([&] { m_observer.statusChanged("Grabbing body of document..."); });
     launch();
@@ -41,8 +49,10 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
 }
 
 void DocumentPhase::launch() {
-    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
+    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections &&
+           m_share.available()) {
         const std::size_t index = m_launched++;
+        m_share.take();
         // The narration follows the document that is written next.
         m_slots[index].fetch = startPhaseFetch(
             m_transfer, m_actions, m_observer, {m_slots[index].document.address, {}, {}},
@@ -54,13 +64,19 @@ void DocumentPhase::launch() {
 void DocumentPhase::arrived(std::size_t index, FetchResult result) {
     if (m_stopped) return;
     Slot& slot = m_slots[index];
-    slot.fetch.reset();
     const bool large = result.body.size() >= kLargePageBytes;
     slot.read = readPage(slot.document, std::move(result));
+    fetchEnded(slot);
     // The tree of a large page leaves the heap in pieces the allocator keeps;
     // given back now, the next large page does not stack on top of them.
     if (large) malloc_trim(0);
     advance();
+}
+
+void DocumentPhase::fetchEnded(Slot& slot) {
+    if (!slot.fetch) return;
+    slot.fetch.reset();
+    m_share.give();
 }
 
 DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
@@ -110,13 +126,18 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document, 
         m_policy.report(failure);
         return failure.description();
     };
-    if (page.failure) return fail(*page.failure);
+    const auto missed = [&](const Failure& failure) {
+        if (m_keeper)
+            m_policy.run([&] { m_keeper->missed({}, document.address, failure.description()); });
+        return fail(failure);
+    };
+    if (page.failure) return missed(*page.failure);
     ArticleText& article = page.text;
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
     if (!article.title && article.body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
-        return fail(Failure(failure::kInvalidArgument,
-                            "The page gives neither a title nor any text: " + document.address));
+        return missed(Failure(failure::kInvalidArgument,
+                              "The page gives neither a title nor any text: " + document.address));
     }
     BookRecord record{
         document.site, document.address, article.title.value_or(""), article.language, 0, 0};
@@ -126,6 +147,7 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document, 
     record.bodyOffset = m_bookSource.size();
     if (writeLine(article.body)) record.bodyLength = article.body.size();
     m_records.push_back(std::move(record));
+    if (m_keeper) m_policy.run([&] { m_keeper->keep(article.article, document.address); });
     return std::nullopt;
 }
 
@@ -141,6 +163,7 @@ void DocumentPhase::stop() {
         slot.fetch.reset();
         slot.read.reset();
     }
+    if (m_keeper) m_keeper->stop();
 }
 
 }  // namespace bm

@@ -4,8 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/article_keeper.h"
 #include "engine/book_source.h"
 #include "engine/build_phase.h"
+#include "engine/connection_share.h"
 #include "engine/cycle_inputs.h"
 #include "engine/cycle_observer.h"
 #include "engine/error_policy.h"
@@ -33,6 +35,12 @@ public:
     void start(std::vector<Document> documents, int connections, UnmarkedPages unmarked, Done done);
     // Ends every fetch; no record is written after it and done never comes.
     void stop();
+    // The next cycles' articles also go to keeper (none: to the book source
+    // only); it fetches within the same Connections limit.
+    void keepArticlesWith(ArticleKeeper* keeper, const ImageSettings& images) {
+        m_keeper = keeper;
+        m_images = images;
+    }
 
     // Documents that gave no record.
     int failed() const { return m_failed; }
@@ -57,6 +65,7 @@ private:
     // The reason there is no record, or nothing when there is one.
     std::optional<std::string> writeRecord(const Document& document, ReadPage& page);
     bool writeLine(const std::string& text);
+    void fetchEnded(Slot& slot);
 
     Transfer& m_transfer;
     CycleObserver& m_observer;
@@ -68,6 +77,9 @@ private:
     std::size_t m_next = 0;      // the next record to write
     std::size_t m_launched = 0;  // the next document to fetch
     std::size_t m_connections = 1;
+    ConnectionShare m_share;
+    ArticleKeeper* m_keeper = nullptr;
+    ImageSettings m_images;
     UnmarkedPages m_unmarked = UnmarkedPages::Readable;
     std::vector<BookRecord> m_records;
     int m_failed = 0;

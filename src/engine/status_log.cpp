@@ -53,8 +53,8 @@ std::string StatusLog::summaryLine(const CycleSummary& summary) {
         sites += " (" + std::to_string(summary.indexesFailed) +
                  (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
     return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
-           std::to_string(summary.failed) + " failed; " + std::to_string(summary.skipped) +
-           " skipped as delivered before; " +
+           std::to_string(summary.images) + " images; " + std::to_string(summary.failed) +
+           " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
            (summary.built ? "package " + summary.package : "no package built") +
            deliveryText(summary);
 }

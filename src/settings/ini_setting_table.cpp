@@ -11,6 +11,7 @@ namespace bm {
 namespace {
 
 constexpr const char* kHarvest = "Harvest";
+constexpr const char* kImages = "Images";
 constexpr const char* kBook = "Book";
 constexpr const char* kDelivery = "Delivery";
 
@@ -45,6 +46,10 @@ IniSetting number(const char* section, const NumberSetting& range, IniField<int>
 template <auto Member>
 constexpr auto harvestField() {
     return field<&IniSettings::harvest, Member>();
+}
+template <auto Member>
+constexpr auto imageField() {
+    return field<&IniSettings::images, Member>();
 }
 template <auto Member>
 constexpr auto bookField() {
@@ -115,6 +120,20 @@ std::vector<IniSetting> makeTable() {
                   "Locate Certificates", "Certificates|*.pem;*.crt|All Files|*",
                   "The certificates file %1 cannot be read. Leave the box empty to trust the "
                   "system's certificates."}},
+        {kImages, "Enabled", "Put the articles' images in EPUB books", "imagesEnabled",
+         FlagKind{imageField<&ImageSettings::enabled>()}},
+        number(kImages, kMaxWidthSetting, imageField<&ImageSettings::maxWidth>(), "maxWidth",
+               "Largest image width (pixels):", "Enabled"),
+        number(kImages, kMaxHeightSetting, imageField<&ImageSettings::maxHeight>(), "maxHeight",
+               "Largest image height (pixels):", "Enabled"),
+        {kImages, "Grayscale", "Images in greys only", "grayscale",
+         FlagKind{imageField<&ImageSettings::grayscale>()}, "Enabled"},
+        number(kImages, kJpegQualitySetting, imageField<&ImageSettings::jpegQuality>(),
+               "jpegQuality", "JPEG quality (1 to 100):", "Enabled"),
+        number(kImages, kMaxBytesSetting, imageField<&ImageSettings::maxBytes>(), "maxBytes",
+               "Largest image file (bytes):", "Enabled"),
+        number(kImages, kMaxMegapixelsSetting, imageField<&ImageSettings::maxMegapixels>(),
+               "maxMegapixels", "Largest image (megapixels):", "Enabled"),
         {kBook, "Overwrite", "Replace a book of the same name", "overwrite",
          FlagKind{bookField<&BookSettings::overwrite>()}},
     };

@@ -6,6 +6,7 @@
 
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 
 namespace bm {
 
@@ -14,6 +15,7 @@ struct IniSetting;
 // Everything brindlemark.ini holds, one member per section.
 struct IniSettings {
     HarvestSettings harvest;    // [Harvest]
+    ImageSettings images;       // [Images]
     BookSettings book;          // [Book]
     DeliverySettings delivery;  // [Delivery]
 

@@ -168,6 +168,7 @@ CycleInputs Program::cycleInputs(ErrorPolicy& policy) const {
     CycleInputs inputs;
     inputs.options = m_window->options();
     inputs.harvest = m_settings.harvest;
+    inputs.images = m_settings.images;
     inputs.book = m_settings.book;
     inputs.delivery = m_settings.delivery;
     inputs.unattended = m_unattended;

@@ -87,6 +87,7 @@ public:
     const SiteCatalogue& catalogue() const { return m_catalogue; }
     const HarvestSettings& harvestSettings() const { return m_settings.harvest; }
     const BookSettings& bookSettings() const { return m_settings.book; }
+    const ImageSettings& imageSettings() const { return m_settings.images; }
     const DeliverySettings& deliverySettings() const { return m_settings.delivery; }
 
     // The button handlers, public so tests can drive them as a click does.

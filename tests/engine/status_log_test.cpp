@@ -74,29 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ": HTTP 404 Not Found\n"
                     "Process on 05.03.2001 complete in 0  seconds; the book is "
                     "FOLDER/news0305.pkg.\n"
-                    "Book: 1 articles from 1 sites; 1 failed; 0 skipped as delivered before; " +
+                    "Book: 1 articles from 1 sites; 0 images; 1 failed; 0 skipped as delivered "
+                    "before; " +
                     kBook + "\n"},
         // The site and the address that failed, and the count in the summary.
-        LogCase{"IndexFailed",
-                [](StatusLogTest& t) {
-                    t.indexes({kA1}, {});
-                    t.articles({kA1});
-                    t.transfer.fail(kBetaIndex, 500, "HTTP 500 Internal Server Error");
-                },
-                "Parsing HTML document...\n"
-                "An error occurred: HTTP 500 Internal Server Error (-500)\n"
-                "index failed: Beta: " +
-                    kBetaIndex +
-                    ": HTTP 500 Internal Server Error\n"
-                    "Grabbing body of document...\n"
-                    "[1/1] T " +
-                    kA1 +
-                    "\n"
-                    "Process on 05.03.2001 complete in 0  seconds; the book is "
-                    "FOLDER/news0305.pkg.\n"
-                    "Book: 1 articles from 1 sites (1 index failed); 0 failed; 0 skipped as "
-                    "delivered before; " +
-                    kBook + "\n"},
+        LogCase{
+            "IndexFailed",
+            [](StatusLogTest& t) {
+                t.indexes({kA1}, {});
+                t.articles({kA1});
+                t.transfer.fail(kBetaIndex, 500, "HTTP 500 Internal Server Error");
+            },
+            "Parsing HTML document...\n"
+            "An error occurred: HTTP 500 Internal Server Error (-500)\n"
+            "index failed: Beta: " +
+                kBetaIndex +
+                ": HTTP 500 Internal Server Error\n"
+                "Grabbing body of document...\n"
+                "[1/1] T " +
+                kA1 +
+                "\n"
+                "Process on 05.03.2001 complete in 0  seconds; the book is "
+                "FOLDER/news0305.pkg.\n"
+                "Book: 1 articles from 1 sites (1 index failed); 0 images; 0 failed; 0 skipped as "
+                "delivered before; " +
+                kBook + "\n"},
         LogCase{"AnotherCycleHoldsTheDataFolder",
                 [](StatusLogTest& t) {
                     t.indexes({kA1}, {});
@@ -104,11 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(t.otherCycle->acquire());
                 },
                 "Another cycle is running in this data folder (process PID).\n"},
-        LogCase{"NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
-                "Parsing HTML document...\n"
-                "No news to report.\n"
-                "Book: 0 articles from 0 sites; 0 failed; 0 skipped as delivered before; no "
-                "package built\n"},
+        LogCase{
+            "NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
+            "Parsing HTML document...\n"
+            "No news to report.\n"
+            "Book: 0 articles from 0 sites; 0 images; 0 failed; 0 skipped as delivered before; no "
+            "package built\n"},
         LogCase{"RefusedAtStart", [](StatusLogTest& t) { t.queue({}); },
                 "No download sites chosen.\n"},
         LogCase{"UnbuiltBook",
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "[1/1] T " +
                     kA1 +
                     "\n"
-                    "Book: 1 articles from 1 sites; 0 failed; 0 skipped as delivered before; no "
+                    "Book: 1 articles from 1 sites; 0 images; 0 failed; 0 skipped as delivered "
+                    "before; no "
                     "package built\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -158,7 +158,7 @@ int numberIn(const IniSetting& setting, const IniSettings& settings) {
 
 TEST_F(IniSettingsTest, EveryNumberAtItsLimitsIsReadAndSavedWithoutAProblem) {
     const std::vector<LimitCase> cases = numberLimits();
-    ASSERT_EQ(cases.size(), 2u * 8u);  // eight whole-number settings
+    ASSERT_EQ(cases.size(), 2u * 13u);  // seven of [Harvest], five of [Images], one of [Delivery]
     int index = 0;
     for (const LimitCase& c : cases) {
         const std::string name = qualifiedName(*c.setting) + "=" + std::to_string(c.value);

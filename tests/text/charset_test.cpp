@@ -63,7 +63,7 @@ TEST(DecodeToUtf8, UndeclaredBytesThatAreNotUtf8AreWindows1252) {
         // One stray byte in otherwise UTF-8-looking text decides it.
         {"\xC3\xA9\xE9", "text/html", "\xC3\x83\xC2\xA9\xC3\xA9"},
         // The five bytes windows-1252 leaves undefined.
-        {"a\x81z", "", "a" + std::string(kReplacement) + "z"},
+        {"a\x81z", "", std::string("a").append(kReplacement).append("z")},
     });
 }
 
@@ -111,7 +111,7 @@ TEST(DecodeToUtf8, AByteOrderMarkWinsAndIsDropped) {
         {"\xFF\xFE<\0p\0>\0\xE9\0"s, "", "<p>\xC3\xA9"},
         {"\xFE\xFF\0<\0p\0>\0\xE9"s, "text/html; charset=utf-8", "<p>\xC3\xA9"},
         // An odd byte at the end of UTF-16 is a character cut short.
-        {"\xFF\xFEp\0q"s, "", "p" + std::string(kReplacement)},
+        {"\xFF\xFEp\0q"s, "", std::string("p").append(kReplacement)},
         {"\xEF\xBB\xBF", "", ""},
     });
 }

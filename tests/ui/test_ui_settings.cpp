@@ -270,7 +270,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data() {
                 << setting.section << setting.key << value;
         }
     }
-    QCOMPARE(numbers, 8);
+    QCOMPARE(numbers, 13);  // seven of [Harvest], five of [Images], one of [Delivery]
 }
 
 void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
@@ -283,8 +283,12 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
     SettingsRig rig;
     const auto inProgram = [&] {
         const Program& program = *rig.h.program;
-        return field.in(IniSettings{program.harvestSettings(), program.bookSettings(),
-                                    program.deliverySettings()});
+        IniSettings settings;
+        settings.harvest = program.harvestSettings();
+        settings.images = program.imageSettings();
+        settings.book = program.bookSettings();
+        settings.delivery = program.deliverySettings();
+        return field.in(settings);
     };
     QVERIFY(rig.h.program->startUp({}));
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "article/article.h"
+#include "engine/connection_share.h"
+#include "settings/image_settings.h"
+
+namespace bm {
+
+// What a road keeps of the cycle's articles besides the book source, while
+// the document phase runs: the EPUB road keeps each structured article and
+// fetches its images in the connections the articles leave free.
+class ArticleKeeper {
+public:
+    virtual ~ArticleKeeper() = default;
+    // A cycle's articles are about to come. Files the keeper writes go to
+    // folder; its fetches take their connections from connections; images
+    // are prepared as images says.
+    virtual void begin(const std::string& folder, ConnectionShare& connections,
+                       const ImageSettings& images) = 0;
+    // The article of the next record, in book order, read from address.
+    virtual void keep(const Article& article, const std::string& address) = 0;
+    // A document that gave no record, and why.
+    virtual void missed(const std::string& title, const std::string& address,
+                        const std::string& reason) = 0;
+    // Stop, or the end of the program: every fetch ends, nothing more comes.
+    virtual void stop() = 0;
+    // The images the book will show.
+    virtual int images() const = 0;
+};
+
+}  // namespace bm
