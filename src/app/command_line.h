@@ -22,6 +22,7 @@ enum class Command {
     Unattended,
     Links,
     Article,
+    Compare,
     Set,
     AddSite,
     RemoveSite,

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/clock.h"
+#include "engine/story_comparison.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/data_folder.h"
@@ -25,7 +26,7 @@ namespace bm {
 namespace {
 
 struct PageCommand {
-    Command verb;  // Links or Article
+    Command verb;  // Links, Article or Compare
     std::string source;
     std::string base;
     std::string mask;
@@ -128,6 +129,33 @@ void printArticle(Page page, const PageCommand& command, const HarvestSettings& 
     std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
+std::optional<Page> readSource(const PageCommand& command, const HarvestSettings& harvest,
+                               std::string& error) {
+    return isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
+}
+
+// Each page read as a cycle reads it, and the story signatures of their texts
+// compared.
+int compareArticles(const CommandLine& line, const HarvestSettings& harvest) {
+    std::vector<ArticleText> articles;
+    for (const std::string& source : line.operands) {
+        const PageCommand command{Command::Compare, source, line.value("base"), {}};
+        std::string error;
+        std::optional<Page> page = readSource(command, harvest, error);
+        if (!page) {
+            std::cerr << "brindlemark: " << error << '\n';
+            return kExitFailed;
+        }
+        articles.push_back(readArticle(std::move(page->bytes), page->contentType, page->address,
+                                       harvest.unmarkedPages == UnmarkedPages::Readable));
+    }
+    for (std::size_t at = 0; at < articles.size(); ++at)
+        std::cout << (at == 0 ? "First: " : "Second: ")
+                  << asLines(articles[at].title.value_or("(untitled)")) << '\n';
+    std::cout << storyComparisonReport(articles[0].body, articles[1].body) << std::flush;
+    return kExitDone;
+}
+
 }  // namespace
 
 int runPageCommand(const CommandLine& line) {
@@ -145,9 +173,9 @@ int runPageCommand(const CommandLine& line) {
     }
     const HarvestSettings harvest =
         loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    if (command.verb == Command::Compare) return compareArticles(line, harvest);
     std::string error;
-    std::optional<Page> page =
-        isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
+    std::optional<Page> page = readSource(command, harvest, error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return kExitFailed;

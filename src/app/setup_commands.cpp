@@ -157,6 +157,7 @@ int runSetupCommand(const CommandLine& line) {
         case Command::Unattended:
         case Command::Links:
         case Command::Article:
+        case Command::Compare:
         case Command::Help:
         case Command::Version:
             break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/story_decision.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
@@ -35,6 +36,9 @@ struct ArticleOutcome {
     std::string title;
     // Why it made no record, when it made none.
     std::optional<std::string> failure;
+    // What its text told, when it had one: kept, or left out as a story the
+    // book holds already (the kept article's index is story.keptDocument + 1).
+    StoryDecision story;
 };
 
 // A site whose index page or feed gave nothing because it could not be had.
@@ -49,9 +53,10 @@ struct CycleSummary {
     int articles = 0;       // records in the book source
     int sites = 0;          // sites those came from
     int indexesFailed = 0;  // sites whose index could not be had
-    int failed = 0;    // documents that gave no record
-    int skipped = 0;   // addresses left out as delivered before
-    std::string package;  // the file the book went to (or would have)
+    int failed = 0;         // documents that gave no record
+    int skipped = 0;        // articles left out as delivered before, by address or by text
+    int merged = 0;         // articles left out as the same story as one in the book
+    std::string package;    // the file the book went to (or would have)
     bool built = false;
 };
 

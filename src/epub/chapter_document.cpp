@@ -21,19 +21,35 @@ bool startsPercentEscape(std::string_view text, std::size_t pos) {
            ascii::isHexDigit(text[pos + 2]);
 }
 
+// text, linked to address when that is a web address.
+void appendLinked(std::string& out, std::string_view text, std::string_view address) {
+    const std::string target = linkTarget(singleLine(address));
+    if (target.empty()) {
+        appendEscaped(out, text);
+        return;
+    }
+    out += "<a href=\"";
+    appendEscaped(out, target);
+    out += "\">";
+    appendEscaped(out, text);
+    out += "</a>";
+}
+
 void appendSource(std::string& out, std::string_view address) {
     const std::string shown = singleLine(address);
     if (shown.empty()) return;
-    const std::string target = linkTarget(shown);
     out += "<p class=\"source\">Source: ";
-    if (target.empty()) {
-        appendEscaped(out, shown);
-    } else {
-        out += "<a href=\"";
-        appendEscaped(out, target);
-        out += "\">";
-        appendEscaped(out, shown);
-        out += "</a>";
+    appendLinked(out, shown, shown);
+    out += "</p>\n";
+}
+
+// "Also reported by: beta, gamma", each site linked to its article.
+void appendAlsoReported(std::string& out, const std::vector<EpubLink>& copies) {
+    if (copies.empty()) return;
+    out += "<p class=\"also\">Also reported by: ";
+    for (std::size_t at = 0; at < copies.size(); ++at) {
+        if (at > 0) out += ", ";
+        appendLinked(out, siteLabel(copies[at].site), copies[at].address);
     }
     out += "</p>\n";
 }
@@ -73,6 +89,7 @@ std::string renderChapter(const EpubArticle& article, std::string_view body,
     out += "<h1 dir=\"auto\">";
     appendEscaped(out, title);
     out += "</h1>\n";
+    appendAlsoReported(out, article.alsoReportedBy);
     appendParagraphs(out, body);
     appendSource(out, article.address);
     appendXhtmlEnd(out);

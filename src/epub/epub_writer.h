@@ -9,12 +9,21 @@
 
 namespace bm {
 
+// A site's name linked to an article's address.
+struct EpubLink {
+    std::string site;
+    std::string address;
+};
+
 // One article of the book as the navigation sees it; its body comes later,
 // one article at a time, so a large book is never held in memory.
 struct EpubArticle {
     std::string site;     // the name of the site it came from
     std::string address;  // where it was fetched from
     std::string title;    // may be empty
+    // Other sites' articles of the same story, left out of the book; shown
+    // under the headline as "Also reported by: beta, gamma".
+    std::vector<EpubLink> alsoReportedBy;
 };
 
 struct EpubBook {
