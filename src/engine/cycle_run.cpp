@@ -164,7 +164,7 @@ void CycleRun::rememberDelivered() {
             articles.push_back({record.address, record.storySketch.tooShort()
                                                     ? std::nullopt
                                                     : std::optional(record.storySketch)});
-        m_history->add(articles, m_job.date);
+        m_history->addStories(articles, m_job.date);
         m_policy.run([&] { m_history->save(m_dataFolder + "/" + kHistoryFileName); });
     }
     if (!m_validatorsRead) return;

@@ -86,7 +86,8 @@ void DeliveryHistory::add(const std::vector<std::string>& addresses, const Civil
     for (const std::string& address : addresses) m_entries[address] = {date, m_next++, {}};
 }
 
-void DeliveryHistory::add(const std::vector<DeliveredArticle>& articles, const CivilDate& date) {
+void DeliveryHistory::addStories(const std::vector<DeliveredArticle>& articles,
+                                 const CivilDate& date) {
     for (const DeliveredArticle& article : articles)
         m_entries[article.address] = {date, m_next++, article.sketch};
 }
@@ -111,9 +112,11 @@ std::vector<UnreadLines> DeliveryHistory::unreadLines() const {
 
 std::string DeliveryHistory::text() const {
     std::vector<std::pair<std::size_t, std::string>> lines;
-    for (const auto& [address, entry] : m_entries)
-        lines.emplace_back(entry.order, isoDate(entry.date) + " " + address +
-                                            (entry.sketch ? " " + entry.sketch->text() : ""));
+    for (const auto& [address, entry] : m_entries) {
+        std::string line = isoDate(entry.date) + " " + address;
+        if (entry.sketch) line.append(" ").append(entry.sketch->text());
+        lines.emplace_back(entry.order, std::move(line));
+    }
     for (const Unread& unread : m_unread)
         lines.emplace_back(unread.order, unread.lines.lines.front());
     std::sort(lines.begin(), lines.end());

@@ -37,7 +37,7 @@ public:
 
     bool contains(const std::string& address) const;
     void add(const std::vector<std::string>& addresses, const CivilDate& date);
-    void add(const std::vector<DeliveredArticle>& articles, const CivilDate& date);
+    void addStories(const std::vector<DeliveredArticle>& articles, const CivilDate& date);
     // The entries that keep a sketch, in the file's order.
     std::vector<DeliveredStory> stories() const;
     std::size_t size() const { return m_entries.size(); }
