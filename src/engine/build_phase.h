@@ -29,9 +29,9 @@ struct BookRecord {
     std::uint64_t bodyOffset = 0;
     std::uint64_t bodyLength = 0;
     // The same story from other articles of the cycle, in book order.
-    std::vector<ReportedCopy> alsoReportedBy;
+    std::vector<ReportedCopy> alsoReportedBy{};
     // Its text's sketch, for the history.
-    StorySketch storySketch;
+    StorySketch storySketch{};
 };
 
 // What the build phase makes a book from, fixed when the cycle starts.

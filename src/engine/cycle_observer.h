@@ -38,7 +38,7 @@ struct ArticleOutcome {
     std::optional<std::string> failure;
     // What its text told, when it had one: kept, or left out as a story the
     // book holds already (the kept article's index is story.keptDocument + 1).
-    StoryDecision story;
+    StoryDecision story{};
 };
 
 // A site whose index page or feed gave nothing because it could not be had.

@@ -23,7 +23,7 @@ struct EpubArticle {
     std::string title;    // may be empty
     // Other sites' articles of the same story, left out of the book; shown
     // under the headline as "Also reported by: beta, gamma".
-    std::vector<EpubLink> alsoReportedBy;
+    std::vector<EpubLink> alsoReportedBy{};
 };
 
 struct EpubBook {

@@ -137,8 +137,7 @@ TEST_F(StatusLogTest, VerboseAddsEveryTransferState) {
 }
 
 TEST_F(StatusLogTest, UntitledArticleAndMessageLinesReadAsLines) {
-    EXPECT_EQ(StatusLog::articleLine({3, 12, "http://a/x", "", std::nullopt, {}}),
-              "[3/12] (untitled)");
+    EXPECT_EQ(StatusLog::articleLine({3, 12, "http://a/x", "", std::nullopt}), "[3/12] (untitled)");
     std::ostringstream out;
     StatusLog log(out, false);
     log.note("First line.\r\rSecond line.\r\nThird.");
