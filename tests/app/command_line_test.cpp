@@ -103,7 +103,7 @@ TEST_F(PageCommandsTest, CompareTellsWhyTwoArticlesAreOneStoryOrTwo) {
     writeFile(folder.file("wire.html"), storyPage("Wire", kWireStory));
     writeFile(folder.file("quoting.html"), storyPage("Regatta", kQuotingStory));
     server.http().Get("/rewrite", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(storyPage("Rewrite", kWireRewrite), "text/html; charset=utf-8");
+        res.set_content(storyPage("Rewrite", wireRewrite()), "text/html; charset=utf-8");
     });
     const ProgramRun same = run({"--compare", QString::fromStdString(folder.file("wire.html")),
                                  QString::fromStdString(server.url("/rewrite"))});

@@ -86,7 +86,7 @@ protected:
         publish("alpha", {{"wire.html", kWireTitle, kWireStory},
                           {"library.html", kLibraryTitle, kLibraryStory},
                           {"market.html", kMarketTitle, kMarketStory}});
-        publish("beta", {{"reservoir.html", kRewriteTitle, kWireRewrite},
+        publish("beta", {{"reservoir.html", kRewriteTitle, wireRewrite()},
                          {"regatta.html", kRegattaTitle, kQuotingStory}});
         publish("gamma", {{"water.html", kWireTitle, kWireStory}});
     }
@@ -185,7 +185,7 @@ TEST_F(SameStoryRun, TheWireStoryIsInTheBookOnceAndSkippedWhenItComesBackTheNext
         << history;
 
     makeHistoryADayOld();
-    publish("alpha", {{"wire-update.html", kUpdateTitle, kWireUpdate},
+    publish("alpha", {{"wire-update.html", kUpdateTitle, wireUpdate()},
                       {"bridge.html", kBridgeTitle, kBridgeStory}});
     publish("beta", {});
     publish("gamma", {});

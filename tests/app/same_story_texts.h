@@ -31,50 +31,40 @@ inline const Paragraphs kWireStory = {
     "which the reservoir will be allowed to refill with the autumn rain.",
 };
 
+// Replaces the first from in text by to.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 // B's rewrite: a byline, the fifth paragraph cut, one of its own added,
 // words changed.
-inline const Paragraphs kWireRewrite = {
-    "By Tom Hallett, staff reporter",
-    "Engineers at the northern reservoir started lowering the water level on Monday after "
-    "inspectors found a crack running along the base of the old spillway wall, the regional "
-    "water authority said in a statement.",
-    "The crack, roughly four metres long, was spotted during a routine dive survey last week. "
-    "Officials stressed that the dam itself is sound and that no homes downstream are in "
-    "danger, but they said the repair could not wait until the dry season.",
-    "Lowering the reservoir by two metres will take around ten days. During that time the "
-    "authority will draw more water from the river intake near Millbrook, and households in "
-    "the valley may notice a change in the taste of their tap water.",
-    "\"We would rather be cautious and do this now than face an emergency in the winter "
-    "storms,\" said the authority's chief engineer, Maria Castellanos, who has overseen the "
-    "reservoir for eleven years. \"The wall was built in 1954 and it has served us well, but "
-    "concrete of that age needs care.\"",
-    "The repair is expected to cost about 2.3 million and will be paid from the authority's "
-    "maintenance reserve. Work on the wall should be finished by the end of next month.",
-    "Residents with questions can call the authority's helpline, which will stay open in the "
-    "evenings until the work is done.",
-};
+inline Paragraphs wireRewrite() {
+    Paragraphs rewrite = kWireStory;
+    rewrite.erase(rewrite.begin() + 4);
+    rewrite[0] = replaced(rewrite[0], "began", "started");
+    rewrite[1] =
+        replaced(replaced(rewrite[1], "about four", "roughly four"), "at risk", "in danger");
+    rewrite[4] = replaced(rewrite[4],
+                          ", after which the reservoir will be allowed to refill with the autumn "
+                          "rain",
+                          "");
+    rewrite.insert(rewrite.begin(), "By Tom Hallett, staff reporter");
+    rewrite.push_back(
+        "Residents with questions can call the authority's helpline, which will stay open in the "
+        "evenings until the work is done.");
+    return rewrite;
+}
 
-// The next day, under a new address on A: the story updated.
-inline const Paragraphs kWireUpdate = {
-    "The water level at the northern reservoir fell by forty centimetres overnight, the "
-    "regional water authority said on Tuesday, a day after engineers began lowering it.",
-    "Engineers at the northern reservoir began lowering the water level on Monday after "
-    "inspectors found a crack running along the base of the old spillway wall, the regional "
-    "water authority said in a statement.",
-    "The crack, about four metres long, was spotted during a routine dive survey last week. "
-    "Officials stressed that the dam itself is sound and that no homes downstream are at risk, "
-    "but they said the repair could not wait until the dry season.",
-    "Lowering the reservoir by two metres will take around ten days. During that time the "
-    "authority will draw more water from the river intake near Millbrook, and households in "
-    "the valley may notice a change in the taste of their tap water.",
-    "\"We would rather be cautious and do this now than face an emergency in the winter "
-    "storms,\" said the authority's chief engineer, Maria Castellanos, who has overseen the "
-    "reservoir for eleven years. \"The wall was built in 1954 and it has served us well, but "
-    "concrete of that age needs care.\"",
-    "The repair is expected to cost about 2.3 million and will be paid from the authority's "
-    "maintenance reserve. Work on the wall should be finished by the end of next month, after "
-    "which the reservoir will be allowed to refill with the autumn rain.",
-};
+// The next day, under a new address on A: the story updated, a new lead
+// before the wire story's text.
+inline Paragraphs wireUpdate() {
+    Paragraphs update = {
+        "The water level at the northern reservoir fell by forty centimetres overnight, the "
+        "regional water authority said on Tuesday, a day after engineers began lowering it."};
+    update.insert(update.end(), kWireStory.begin(), kWireStory.end());
+    return update;
+}
 
 // B's own story, quoting one long passage of the wire story.
 inline const Paragraphs kQuotingStory = {

@@ -10,16 +10,9 @@
 namespace bm {
 namespace {
 
+using test::storyStretch;
 using test::storyText;
 using test::withWordsChanged;
-
-// Paragraphs first .. last of one long story.
-std::string stretch(std::size_t first, std::size_t last) {
-    std::string text;
-    for (std::size_t paragraph = first; paragraph <= last; ++paragraph)
-        text += (text.empty() ? "" : "\n\n") + storyText(7000 + paragraph, 100);
-    return text;
-}
 
 // The kept document of each document, as groupStories tells it.
 std::vector<std::size_t> keptByGroups(const std::vector<std::string>& texts) {
@@ -39,7 +32,7 @@ TEST(StoryMergeTest, DecidingOneByOneGivesTheGroupsOfTheWholeCycle) {
     const std::string shortText = "Markets closed higher on Friday.";
     const std::vector<std::vector<std::string>> cases = {
         {a, b, withWordsChanged(a, 0.05, 1), withWordsChanged(b, 0.05, 2), a},
-        {stretch(1, 6), stretch(3, 8), stretch(5, 10), stretch(1, 3)},
+        {storyStretch(1, 6), storyStretch(3, 8), storyStretch(5, 10), storyStretch(1, 3)},
         {shortText, shortText, a, a},
         {a, a.substr(0, a.size() / 2), b},
     };
