@@ -57,6 +57,12 @@ const std::vector<CommandSpec>& commandTable() {
          false,
          "deliver an existing book by the settings of [Delivery] (mail, the reader's folder) "
          "without a cycle, as a second try"},
+        {Command::Compare,
+         {"compare"},
+         {"FILE|URL", "FILE|URL"},
+         false,
+         "print how much two article pages' texts share (resemblance and containment) and "
+         "whether a cycle takes them for the same story"},
         {Command::Set,
          {"set"},
          {"SECTION/KEY=VALUE"},
@@ -97,7 +103,7 @@ const std::vector<OptionSpec>& optionTable() {
          "URL",
          "the page's own address, to resolve its links (an address given as the source is its "
          "own)",
-         {Command::Links, Command::Article}},
+         {Command::Links, Command::Article, Command::Compare}},
         {"mask",
          "MASK",
          "keep only the addresses that begin so (date tokens filled in)",

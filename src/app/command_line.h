@@ -25,6 +25,7 @@ enum class Command {
     Links,
     Article,
     Deliver,
+    Compare,
     Set,
     AddSite,
     RemoveSite,

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
                               {line.command == bm::Command::Unattended, line.has("verbose")});
         case bm::Command::Links:
         case bm::Command::Article:
+        case bm::Command::Compare:
             return bm::runPageCommand(line);
         case bm::Command::Deliver:
             return bm::runDeliverCommand(line);

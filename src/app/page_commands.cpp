@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/clock.h"
+#include "engine/story_comparison.h"
 #include "epub/article_book.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
@@ -28,7 +29,7 @@ namespace bm {
 namespace {
 
 struct PageCommand {
-    Command verb;  // Links or Article
+    Command verb;  // Links, Article or Compare
     std::string source;
     std::string base;
     std::string mask;
@@ -144,7 +145,7 @@ void printArticle(const ArticleText& read, const PageCommand& command) {
 
 // Qt's application for what the command needs: the cover's fonts for a
 // book (on the offscreen platform: no display), the event loop for a fetch.
-std::unique_ptr<QCoreApplication> application(const PageCommand& command) {
+std::unique_ptr<QCoreApplication> application(const PageCommand& command, bool fetches) {
     static int argc = 1;
     static char name[] = "brindlemark";
     static char* argv[] = {name, nullptr};
@@ -152,8 +153,37 @@ std::unique_ptr<QCoreApplication> application(const PageCommand& command) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }
-    if (isAddress(command.source)) return std::make_unique<QCoreApplication>(argc, argv);
+    if (fetches) return std::make_unique<QCoreApplication>(argc, argv);
     return nullptr;
+}
+
+std::optional<Page> readSource(const PageCommand& command, CurlTransfer* transfer,
+                               std::string& error) {
+    return isAddress(command.source) ? fetch(command, *transfer, error) : readFile(command, error);
+}
+
+// Each page read as a cycle reads it, and the story signatures of their texts
+// compared.
+int compareArticles(const CommandLine& line, CurlTransfer* transfer,
+                    const HarvestSettings& harvest) {
+    std::vector<ArticleText> articles;
+    for (const std::string& source : line.operands) {
+        const PageCommand command{Command::Compare, source, line.value("base"), {}, "text", {}};
+        std::string error;
+        std::optional<Page> page = readSource(command, transfer, error);
+        if (!page) {
+            std::cerr << "brindlemark: " << error << '\n';
+            return kExitFailed;
+        }
+        articles.push_back(readArticle(std::move(page->bytes), page->contentType, page->address,
+                                       harvest.unmarkedPages == UnmarkedPages::Readable));
+    }
+    for (std::size_t at = 0; at < articles.size(); ++at)
+        std::cout << (at == 0 ? "First: " : "Second: ")
+                  << asLines(articles[at].title.value_or("(untitled)")) << '\n';
+    std::cout << storyComparisonReport(articles[0].body, articles[1].body) << std::flush;
+    return kExitDone;
+}
 }
 
 }  // namespace
@@ -174,15 +204,18 @@ int runPageCommand(const CommandLine& line) {
     }
     const IniSettings settings = loadIniSettings(dataFile(kHarvestSettingsFileName)).settings;
     const HarvestSettings& harvest = settings.harvest;
-    const std::unique_ptr<QCoreApplication> qt = application(command);
+    const bool fetches = std::any_of(line.operands.begin(), line.operands.end(),
+                                     [](const std::string& source) { return isAddress(source); });
+    const std::unique_ptr<QCoreApplication> qt = application(command, fetches);
     std::unique_ptr<CurlTransfer> transfer;
+    // A book fetches its images, whatever its page came from.
     if (qt) {
         transfer = std::make_unique<CurlTransfer>();
         setUpTransfer(*transfer, harvest);
     }
+    if (command.verb == Command::Compare) return compareArticles(line, transfer.get(), harvest);
     std::string error;
-    std::optional<Page> page =
-        isAddress(command.source) ? fetch(command, *transfer, error) : readFile(command, error);
+    std::optional<Page> page = readSource(command, transfer.get(), error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return kExitFailed;

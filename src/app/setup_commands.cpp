@@ -158,6 +158,7 @@ int runSetupCommand(const CommandLine& line) {
         case Command::Links:
         case Command::Article:
         case Command::Deliver:
+        case Command::Compare:
         case Command::Help:
         case Command::Version:
             break;

@@ -7,9 +7,18 @@
 
 #include "engine/article_keeper.h"
 #include "engine/cycle_observer.h"
+#include "engine/story_sketch.h"
 #include "text/date_tokens.h"
 
 namespace bm {
+
+// An article left out as the same story as a kept one: the kept chapter
+// names its site, linked to its address.
+struct ReportedCopy {
+    std::string site;
+    std::string address;
+    friend bool operator==(const ReportedCopy&, const ReportedCopy&) = default;
+};
 
 // One article as the book source holds it: its text lies in the book source
 // file, at bodyOffset, bodyLength bytes long.
@@ -20,6 +29,10 @@ struct BookRecord {
     std::string language;  // what the page names, may be empty
     std::uint64_t bodyOffset = 0;
     std::uint64_t bodyLength = 0;
+    // The same story from other articles of the cycle, in book order.
+    std::vector<ReportedCopy> alsoReportedBy{};
+    // Its text's sketch, for the history.
+    StorySketch storySketch{};
 };
 
 // What the build phase makes a book from, fixed when the cycle starts.

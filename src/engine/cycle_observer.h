@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/story_decision.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
@@ -36,6 +37,9 @@ struct ArticleOutcome {
     std::string title;
     // Why it made no record, when it made none.
     std::optional<std::string> failure;
+    // What its text told, when it had one: kept, or left out as a story the
+    // book holds already (the kept article's index is story.keptDocument + 1).
+    StoryDecision story{};
 };
 
 // A site whose index page or feed gave nothing because it could not be had.
@@ -52,7 +56,8 @@ struct CycleSummary {
     int images = 0;         // images the book shows
     int indexesFailed = 0;  // sites whose index could not be had
     int failed = 0;         // documents that gave no record
-    int skipped = 0;        // addresses left out as delivered before
+    int skipped = 0;        // articles left out as delivered before, by address or by text
+    int merged = 0;         // articles left out as the same story as one in the book
     std::string package;    // the file the book went to (or would have)
     bool built = false;
     std::string mailedTo;  // the recipients, when the book was mailed

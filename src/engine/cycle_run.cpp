@@ -159,9 +159,12 @@ void CycleRun::reportUnread(const char* fileName, const std::vector<UnreadLines>
 // built, leaves both files as they were.
 void CycleRun::rememberDelivered() {
     if (m_history) {
-        std::vector<std::string> addresses;
-        for (const BookRecord& record : m_job.records) addresses.push_back(record.address);
-        m_history->add(addresses, m_job.date);
+        std::vector<DeliveredArticle> articles;
+        for (const BookRecord& record : m_job.records)
+            articles.push_back({record.address, record.storySketch.tooShort()
+                                                    ? std::nullopt
+                                                    : std::optional(record.storySketch)});
+        m_history->addStories(articles, m_job.date);
         m_policy.run([&] { m_history->save(m_dataFolder + "/" + kHistoryFileName); });
     }
     if (!m_validatorsRead) return;
@@ -182,7 +185,8 @@ void CycleRun::summarize(bool built) {
     const ArticleKeeper* keeper = m_road ? m_road->articleKeeper() : nullptr;
     summary.images = keeper ? keeper->images() : 0;
     summary.failed = m_documentPhase.failed();
-    summary.skipped = m_indexPhase.skipped();
+    summary.skipped = m_indexPhase.skipped() + m_documentPhase.stories().skipped();
+    summary.merged = m_documentPhase.stories().merged();
     summary.indexesFailed = m_indexPhase.indexesFailed();
     summary.package = m_job.packagePath;
     summary.built = built;
@@ -199,6 +203,9 @@ void CycleRun::indexRead(std::vector<Document> documents) {
     }
     m_phase = Phase::Collecting;
     m_documentPhase.keepArticlesWith(m_road->articleKeeper(), m_inputs.images);
+    m_documentPhase.mergeStories(
+        StoryMerge(m_inputs.harvest.sameStory,
+                   m_history ? m_history->stories() : std::vector<DeliveredStory>{}));
     m_documentPhase.start(
         std::move(documents), m_inputs.harvest.connections, m_inputs.harvest.unmarkedPages,
         [this](std::vector<BookRecord> records) { documentsWritten(std::move(records)); });

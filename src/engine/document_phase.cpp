@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/also_reported.h"
 #include "engine/phase_fetch.h"
 #include "harvest/page_reading.h"
 
@@ -101,30 +102,41 @@ DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
 void DocumentPhase::advance() {
     while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].read) {
         Slot& slot = m_slots[m_next];
-        const std::optional<std::string> failure = writeRecord(slot.document, *slot.read);
+        ArticleOutcome outcome = writeRecord(slot.document, *slot.read);
         slot.read.reset();
         ++m_next;
-        if (failure) ++m_failed;
-        m_observer.articleDone({static_cast<int>(m_next), static_cast<int>(m_slots.size()),
-                                slot.document.address,
-                                failure ? std::string() : m_records.back().title, failure});
+        if (outcome.failure) ++m_failed;
+        outcome.index = static_cast<int>(m_next);
+        outcome.total = static_cast<int>(m_slots.size());
+        m_observer.articleDone(outcome);
         m_observer.documentDone();
         m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
         launch();
     }
     if (m_stopped || m_next < m_slots.size() || !m_done) return;
-    m_policy.run([&] { m_bookSource.close(); });
+    finishRecords();
     Done done = std::move(m_done);
     m_done = nullptr;
     done(std::move(m_records));
 }
 
+void DocumentPhase::finishRecords() {
+    const bool closed = m_policy.run([&] { m_bookSource.close(); });
+    const bool merged = std::any_of(m_records.begin(), m_records.end(),
+                                    [](const BookRecord& r) { return !r.alsoReportedBy.empty(); });
+    if (closed && merged && m_bookSource.intact())
+        m_policy.run([&] { insertAlsoReportedLines(m_bookSource.path(), m_records); });
+}
+
 // A document that cannot be had gets no record, so no record ever repeats
 // another document's text.
-std::optional<std::string> DocumentPhase::writeRecord(const Document& document, ReadPage& page) {
-    const auto fail = [this](const Failure& failure) {
+ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& page) {
+    ArticleOutcome outcome;
+    outcome.address = document.address;
+    const auto fail = [&](const Failure& failure) {
         m_policy.report(failure);
-        return failure.description();
+        outcome.failure = failure.description();
+        return outcome;
     };
     const auto missed = [&](const Failure& failure) {
         if (m_keeper)
@@ -139,16 +151,30 @@ std::optional<std::string> DocumentPhase::writeRecord(const Document& document, 
         return missed(Failure(failure::kInvalidArgument,
                               "The page gives neither a title nor any text: " + document.address));
     }
+    outcome.title = article.title.value_or("");
+    if (leftOutAsSameStory(document, article, outcome)) return outcome;
     BookRecord record{
-        document.site, document.address, article.title.value_or(""), article.language, 0, 0};
+        document.site,       document.address, outcome.title, article.language, 0, 0, {},
+        outcome.story.sketch};
     writeLine("---");
     writeLine(record.title);
     writeLine("Subject:" + record.title);
     record.bodyOffset = m_bookSource.size();
     if (writeLine(article.body)) record.bodyLength = article.body.size();
+    m_recordOfDocument.resize(m_next + 1, 0);
+    m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
     if (m_keeper) m_policy.run([&] { m_keeper->keep(article.article, document.address); });
-    return std::nullopt;
+    return outcome;
+}
+
+bool DocumentPhase::leftOutAsSameStory(const Document& document, const ArticleText& article,
+                                       ArticleOutcome& outcome) {
+    outcome.story = m_stories.decide(m_next, article.body);
+    if (outcome.story.fate == StoryFate::SameAsEarlier)
+        m_records[m_recordOfDocument[outcome.story.keptDocument]].alsoReportedBy.push_back(
+            {document.site, document.address});
+    return outcome.story.leftOut();
 }
 
 bool DocumentPhase::writeLine(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "engine/cycle_observer.h"
 #include "engine/error_policy.h"
 #include "engine/serial_actions.h"
+#include "engine/story_merge.h"
 #include "harvest/page_reading.h"
 #include "net/transfer.h"
 
@@ -45,6 +46,12 @@ public:
     // Documents that gave no record.
     int failed() const { return m_failed; }
 
+    // How the next start tells stories apart; without it every article is kept.
+    void mergeStories(StoryMerge stories) { m_stories = std::move(stories); }
+    // Articles left out as the same story as another (merged), or as one an
+    // earlier book delivered (skipped).
+    const StoryMerge& stories() const { return m_stories; }
+
 private:
     // A page read as soon as it arrived, so its bytes and tree are freed at
     // once; it waits for its turn in book order in this smaller form.
@@ -62,8 +69,12 @@ private:
     void arrived(std::size_t index, FetchResult result);
     ReadPage readPage(const Document& document, FetchResult result) const;
     void advance();
-    // The reason there is no record, or nothing when there is one.
-    std::optional<std::string> writeRecord(const Document& document, ReadPage& page);
+    // What became of the document (its index and total left to the caller).
+    ArticleOutcome writeRecord(const Document& document, ReadPage& page);
+    // An article whose story the book already holds gets no record.
+    bool leftOutAsSameStory(const Document& document, const ArticleText& article,
+                            ArticleOutcome& outcome);
+    void finishRecords();
     bool writeLine(const std::string& text);
     void fetchEnded(Slot& slot);
 
@@ -82,6 +93,9 @@ private:
     ImageSettings m_images;
     UnmarkedPages m_unmarked = UnmarkedPages::Readable;
     std::vector<BookRecord> m_records;
+    // The record of each document kept so far, by its place in book order.
+    std::vector<std::size_t> m_recordOfDocument;
+    StoryMerge m_stories;
     int m_failed = 0;
     Done m_done;
     bool m_stopped = false;

@@ -1,6 +1,20 @@
 #include "engine/status_log.h"
 
+#include "settings/delivery_history.h"
+
 namespace bm {
+
+namespace {
+
+// "[text]", built without the concatenation GCC 12 misreads (-Wrestrict).
+std::string bracketed(const std::string& text) {
+    std::string out(1, '[');
+    out += text;
+    out += ']';
+    return out;
+}
+
+}  // namespace
 
 void StatusLog::note(const std::string& text) {
     // A message's own line breaks (a carriage return alone) become lines.
@@ -33,12 +47,22 @@ void StatusLog::cycleSummary(const CycleSummary& summary) {
 }
 
 std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "[" + a
-    // temporary string.
-    std::string position = "[";
-    position += std::to_string(outcome.index) + "/" + std::to_string(outcome.total) + "] ";
+    const std::string position =
+        bracketed(std::to_string(outcome.index) + "/" + std::to_string(outcome.total)) + " ";
     if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
-    return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
+    const std::string title = outcome.title.empty() ? "(untitled)" : outcome.title;
+    switch (outcome.story.fate) {
+        case StoryFate::Kept:
+            break;
+        case StoryFate::SameAsEarlier:
+            return position + "same story as " +
+                   bracketed(std::to_string(outcome.story.keptDocument + 1)) + ": " + title;
+        case StoryFate::DeliveredBefore:
+            return position + "skipped as delivered before: " + outcome.address +
+                   " (same story as " + outcome.story.deliveredAddress + ", " +
+                   isoDate(outcome.story.deliveredDate) + ")";
+    }
+    return position + title;
 }
 
 std::string StatusLog::indexFailureLine(const IndexFailure& failure) {
@@ -54,7 +78,10 @@ std::string StatusLog::summaryLine(const CycleSummary& summary) {
                  (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
     return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
            std::to_string(summary.images) + " images; " + std::to_string(summary.failed) +
-           " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
+           " failed; " +
+           (summary.merged > 0 ? std::to_string(summary.merged) + " near-duplicates merged; "
+                               : std::string()) +
+           std::to_string(summary.skipped) + " skipped as delivered before; " +
            (summary.built ? "package " + summary.package : "no package built") +
            deliveryText(summary);
 }

@@ -1,6 +1,7 @@
 #include "epub/chapter_document.h"
 
 #include "epub/block_markup.h"
+#include "epub/book_facts.h"
 #include "epub/language_tag.h"
 #include "epub/link_target.h"
 #include "epub/reader_dates.h"
@@ -47,6 +48,17 @@ void appendSource(std::string& out, std::string_view address) {
     out += "</p>\n";
 }
 
+// "Also reported by: beta, gamma", each site linked to its article.
+void appendAlsoReported(std::string& out, const std::vector<EpubLink>& copies) {
+    if (copies.empty()) return;
+    out += "<p class=\"also\">Also reported by: ";
+    for (std::size_t at = 0; at < copies.size(); ++at) {
+        if (at > 0) out += ", ";
+        appendLinkOrText(out, copies[at].address, siteLabel(copies[at].site));
+    }
+    out += "</p>\n";
+}
+
 }  // namespace
 
 std::string renderChapter(const EpubArticle& entry, const Article& article, std::string_view title,
@@ -61,6 +73,7 @@ std::string renderChapter(const EpubArticle& entry, const Article& article, std:
         appendEscaped(out, byline);
         out += "</p>\n";
     }
+    appendAlsoReported(out, entry.alsoReportedBy);
     const BlockSurvey survey = surveyBlocks(article.blocks);
     BlockMarkup markup(out, images, survey.highestHeading);
     if (!survey.hasFigure) markup.appendImageFigure(article.leadImage, "lead");

@@ -19,8 +19,12 @@ EpubBook bookOf(const BookJob& job) {
     book.language = EpubBuilder::bookLanguage(job.records);
     book.description = "Created on " + monthDayYear(job.date);
     book.replaceExisting = job.replaceExisting;
-    for (const BookRecord& record : job.records)
-        book.articles.push_back({record.site, record.address, record.title});
+    for (const BookRecord& record : job.records) {
+        EpubArticle& article =
+            book.articles.emplace_back(EpubArticle{record.site, record.address, record.title, {}});
+        for (const ReportedCopy& copy : record.alsoReportedBy)
+            article.alsoReportedBy.push_back({copy.site, copy.address});
+    }
     return book;
 }
 

@@ -11,6 +11,12 @@
 
 namespace bm {
 
+// A site's name linked to an article's address.
+struct EpubLink {
+    std::string site;
+    std::string address;
+};
+
 // One article of the book as the contents see it before its text comes;
 // the text comes later, one article at a time, so a large book is never
 // held in memory.
@@ -18,6 +24,9 @@ struct EpubArticle {
     std::string site;     // the name of the site it came from, as the catalogue has it
     std::string address;  // where it was fetched from
     std::string title;    // the page's title, used when the article has no headline
+    // Other sites' articles of the same story, left out of the book; shown
+    // under the headline as "Also reported by: beta, gamma".
+    std::vector<EpubLink> alsoReportedBy{};
 };
 
 // An image prepared for the book (see prepareImage); its bytes come later.

@@ -109,6 +109,12 @@ std::vector<IniSetting> makeTable() {
          choice<&IniSettings::harvest, &HarvestSettings::unmarkedPages, UnmarkedPages::Readable,
                 UnmarkedPages::TitleOnly>(
              {{"Readable", "Its readable text"}, {"TitleOnly", "Its title only"}})},
+        {kHarvest, "SameStory", "The same story told again (by its text):", "sameStory",
+         choice<&IniSettings::harvest, &HarvestSettings::sameStory, SameStory::Merge,
+                SameStory::Keep>({{"merge",
+                                   "Merged into the first, skipped when delivered "
+                                   "before"},
+                                  {"keep", "Kept every time"}})},
         {kHarvest, "History", "Leave out articles an earlier book delivered", "history",
          FlagKind{harvestField<&HarvestSettings::history>()}},
         number(kHarvest, kHistoryDaysSetting, harvestField<&HarvestSettings::historyDays>(),

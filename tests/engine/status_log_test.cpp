@@ -150,3 +150,36 @@ TEST_F(StatusLogTest, UntitledArticleAndMessageLinesReadAsLines) {
 
 }  // namespace
 }  // namespace bm::test
+
+namespace bm::test {
+namespace {
+
+TEST(StoryLogLines, MergedAndSkippedArticlesSayWhichStoryTheyAre) {
+    ArticleOutcome merged{4, 6, "http://b/x", "Crack in dam wall", std::nullopt, {}};
+    merged.story.fate = StoryFate::SameAsEarlier;
+    merged.story.keptDocument = 0;
+    EXPECT_EQ(StatusLog::articleLine(merged), "[4/6] same story as [1]: Crack in dam wall");
+    ArticleOutcome skipped{1, 2, "http://a/new", "Reservoir", std::nullopt, {}};
+    skipped.story.fate = StoryFate::DeliveredBefore;
+    skipped.story.deliveredAddress = "http://a/old";
+    skipped.story.deliveredDate = {2001, 3, 4};
+    EXPECT_EQ(StatusLog::articleLine(skipped),
+              "[1/2] skipped as delivered before: http://a/new (same story as http://a/old, "
+              "2001-03-04)");
+    // A failure says why, whatever the text would have told.
+    skipped.failure = "HTTP 500";
+    EXPECT_EQ(StatusLog::articleLine(skipped), "[1/2] failed: http://a/new: HTTP 500");
+    CycleSummary summary;
+    summary.articles = 4;
+    summary.sites = 2;
+    summary.merged = 2;
+    summary.skipped = 1;
+    summary.package = "/b/n.epub";
+    summary.built = true;
+    EXPECT_EQ(StatusLog::summaryLine(summary),
+              "Book: 4 articles from 2 sites; 0 failed; 2 near-duplicates merged; 1 skipped as "
+              "delivered before; package /b/n.epub");
+}
+
+}  // namespace
+}  // namespace bm::test

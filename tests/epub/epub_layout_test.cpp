@@ -333,6 +333,25 @@ TEST_F(EpubLayoutTest, ContentsNameChaptersWithoutTheSiteAndEndWithWhatFailed) {
                                                              {"bodymatter", "c0001.xhtml"}}));
 }
 
+TEST_F(EpubLayoutTest, SitesOfTheSameStoryAreNamedUnderTheHeadlineEachLinkedToItsArticle) {
+    SampleBook sample = ordinaryBook();
+    sample.book.articles[0].alsoReportedBy = {{"Beta & Co", "https://beta.example/a b"},
+                                              {"Gamma", "ftp://gamma.example/x"}};
+    const auto chapter = document(write(sample), "OEBPS/c0001.xhtml");
+    const auto paragraphs = textsOf(chapter, "p");
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs[0], "Also reported by: Beta & Co, Gamma");
+    EXPECT_EQ(elementsNamed(chapter, "p")[0].attributes.at("class"), "also");
+    const auto links = elementsNamed(chapter, "a");
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].text, "Beta & Co");
+    EXPECT_EQ(links[0].attributes.at("href"), "https://beta.example/a%20b");
+    // Only web addresses are linked; the source comes last as before.
+    EXPECT_EQ(links[1].text, "https://gazette.example/2024/03/05/ferry");
+    const auto other = document(write(sample), "OEBPS/c0002.xhtml");
+    EXPECT_NE(textsOf(other, "p")[0].rfind("Also reported by", 0), 0u);
+}
+
 TEST_F(EpubLayoutTest, EmptyTitlesAndBodiesAndOddAddressesStillMakeChapters) {
     const auto entries = write(hardTextBook());
     const auto emptyOne = document(entries, "OEBPS/c0003.xhtml");  // empty title, body, address

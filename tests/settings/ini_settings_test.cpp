@@ -46,6 +46,7 @@ TEST_F(IniSettingsTest, MissingFileOrKeysGiveTheDefaults) {
     EXPECT_EQ(defaults.historyDays, 30);
     EXPECT_EQ(defaults.fetchSeconds, 120);
     EXPECT_EQ(defaults.cycleMinutes, 30);
+    EXPECT_EQ(defaults.sameStory, SameStory::Merge);
     EXPECT_FALSE(BookSettings{}.overwrite);
 }
 
@@ -93,6 +94,7 @@ IniSettings everyFieldChanged() {
     h.historyDays = 90;
     h.fetchSeconds = 600;
     h.cycleMinutes = 45;
+    h.sameStory = SameStory::Keep;
     settings.book.overwrite = true;
     DeliverySettings& d = settings.delivery;
     d.mailTo = "reader@kindle.example, second@example.org";
@@ -230,6 +232,9 @@ TEST_F(IniSettingsTest, AssignmentsAreCheckedAgainstTheTable) {
         {"Book/Overwrite=1", "", "true"},
         {"Book/Overwrite=FALSE", "", "false"},
         {"Harvest/UnmarkedPages=titleonly", "", "TitleOnly"},
+        {"Harvest/SameStory=KEEP", "", "keep"},
+        {"Harvest/SameStory=merge", "", "merge"},
+        {"Harvest/SameStory=drop", "Harvest/SameStory takes merge or keep."},
         {"Harvest/CaFile=", "", ""},
         {"Harvest/CaFile=" + ca, "", ca},
         {"Harvest/CaFile=ca.pem", "", ca},  // from the current folder
