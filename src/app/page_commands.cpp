@@ -184,7 +184,6 @@ int compareArticles(const CommandLine& line, CurlTransfer* transfer,
     std::cout << storyComparisonReport(articles[0].body, articles[1].body) << std::flush;
     return kExitDone;
 }
-}
 
 }  // namespace
 
