@@ -157,7 +157,7 @@ TEST_F(SameStoryRun, TheWireStoryIsInTheBookOnceAndSkippedWhenItComesBackTheNext
     EXPECT_TRUE(has(first.out, "[6/6] same story as [1]: " + kWireTitle)) << first.out;
     EXPECT_TRUE(has(first.out, "[5/6] " + kRegattaTitle + "\n")) << first.out;
     EXPECT_TRUE(has(first.out,
-                    "Book: 4 articles from 2 sites; 0 failed; 2 near-duplicates "
+                    "Book: 4 articles from 2 sites; 0 images; 0 failed; 2 near-duplicates "
                     "merged; 0 skipped as delivered before; package " +
                         out.file("news.epub")))
         << first.out;
@@ -197,7 +197,7 @@ TEST_F(SameStoryRun, TheWireStoryIsInTheBookOnceAndSkippedWhenItComesBackTheNext
         << next.out;
     EXPECT_TRUE(has(next.out, "[2/2] " + kBridgeTitle + "\n")) << next.out;
     EXPECT_TRUE(has(next.out,
-                    "Book: 1 articles from 1 sites; 0 failed; 1 skipped as delivered "
+                    "Book: 1 articles from 1 sites; 0 images; 0 failed; 1 skipped as delivered "
                     "before; package "))
         << next.out;
     const std::string nextBook = allOf(takeChapters());
@@ -211,7 +211,7 @@ TEST_F(SameStoryRun, KeepMergesNothing) {
     const ProgramRun run = runAuto();
     EXPECT_FALSE(has(run.out, "same story as")) << run.out;
     EXPECT_TRUE(has(run.out,
-                    "Book: 6 articles from 3 sites; 0 failed; 0 skipped as delivered "
+                    "Book: 6 articles from 3 sites; 0 images; 0 failed; 0 skipped as delivered "
                     "before; package "))
         << run.out;
     const std::string book = allOf(takeChapters());

@@ -177,7 +177,8 @@ TEST(StoryLogLines, MergedAndSkippedArticlesSayWhichStoryTheyAre) {
     summary.package = "/b/n.epub";
     summary.built = true;
     EXPECT_EQ(StatusLog::summaryLine(summary),
-              "Book: 4 articles from 2 sites; 0 failed; 2 near-duplicates merged; 1 skipped as "
+              "Book: 4 articles from 2 sites; 0 images; 0 failed; 2 near-duplicates merged; 1 "
+              "skipped as "
               "delivered before; package /b/n.epub");
 }
 

@@ -339,9 +339,11 @@ TEST_F(EpubLayoutTest, SitesOfTheSameStoryAreNamedUnderTheHeadlineEachLinkedToIt
                                               {"Gamma", "ftp://gamma.example/x"}};
     const auto chapter = document(write(sample), "OEBPS/c0001.xhtml");
     const auto paragraphs = textsOf(chapter, "p");
-    ASSERT_FALSE(paragraphs.empty());
-    EXPECT_EQ(paragraphs[0], "Also reported by: Beta & Co, Gamma");
-    EXPECT_EQ(elementsNamed(chapter, "p")[0].attributes.at("class"), "also");
+    // Under the headline and its byline.
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(elementsNamed(chapter, "p")[0].attributes.at("class"), "byline");
+    EXPECT_EQ(paragraphs[1], "Also reported by: Beta & Co, Gamma");
+    EXPECT_EQ(elementsNamed(chapter, "p")[1].attributes.at("class"), "also");
     const auto links = elementsNamed(chapter, "a");
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].text, "Beta & Co");
