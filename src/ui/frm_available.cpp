@@ -14,6 +14,7 @@
 #include "text/failure.h"
 #include "ui/dialog_services.h"
 #include "ui/notice_icon.h"
+#include "ui/widget_naming.h"
 
 namespace bm {
 
@@ -21,21 +22,14 @@ namespace {
 
 // The size the dialog opens with; it can be made larger, and smaller down to
 // what its controls need.
-constexpr int kWidth = 480;
-constexpr int kHeight = 410;
+constexpr int kCatalogueWidth = 480;
+constexpr int kCatalogueHeight = 410;
 constexpr int kListRows = 3;
 constexpr int kBoxMinWidth = 80;
 // Each pair of buttons is at least as wide as it always was.
 constexpr int kQueueButtonWidth = 164;
 constexpr int kSiteButtonWidth = 146;
 constexpr int kCloseButtonWidth = 80;
-
-// Names the widget as the form's designer did.
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QListWidget* catalogueList(QWidget* parent, const char* name) {
     auto* list = named(new QListWidget(parent), name);
@@ -69,10 +63,6 @@ QHBoxLayout* buttonRow(QWidget* parent,
     return row;
 }
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
 FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogServices& dialogs,
@@ -87,7 +77,7 @@ FrmAvailable::FrmAvailable(SiteCatalogue& catalogue, ParseList& toParse, DialogS
     buildControls();
     setTabOrderOfControls();
     connectEvents();
-    resize(kWidth, kHeight);
+    resize(kCatalogueWidth, kCatalogueHeight);
 }
 
 void FrmAvailable::buildControls() {

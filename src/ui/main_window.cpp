@@ -16,6 +16,7 @@
 #include "control_access.h"
 #include "net/transfer.h"
 #include "program_version.h"
+#include "ui/widget_naming.h"
 
 // The resource function lives in the global namespace.
 static void initWindowResources() {
@@ -28,12 +29,8 @@ namespace {
 
 // The size the window opens with; it can be made larger, and smaller down to
 // what its controls need.
-constexpr int kWidth = 560;
-constexpr int kHeight = 280;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+constexpr int kWindowWidth = 560;
+constexpr int kWindowHeight = 280;
 
 std::string text(const QLineEdit* box) {
     return box->text().toStdString();
@@ -54,7 +51,7 @@ FrmMain::FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/brindlemark/brindlemark.png")));
     m_ui.sectionsList->viewport()->installEventFilter(this);
     connectControls();
-    resize(kWidth, kHeight);
+    resize(kWindowWidth, kWindowHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }

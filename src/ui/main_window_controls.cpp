@@ -1,4 +1,5 @@
 #include "main_window_controls.h"
+#include "ui/widget_naming.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,12 +28,6 @@ constexpr int kProgressWidth = 150;
 // The window's texts keep the window's own translation context.
 QString tr(const char* text) {
     return QCoreApplication::translate("bm::FrmMain", text);
-}
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption) {

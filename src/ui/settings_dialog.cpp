@@ -16,19 +16,14 @@
 #include "settings/overloaded.h"
 #include "text/failure.h"
 #include "ui/dialog_services.h"
+#include "ui/widget_naming.h"
 
 namespace bm {
 
 namespace {
 
 constexpr int kButtonWidth = 80;
-constexpr int kPathMinWidth = 200;
-
-template <class W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
+constexpr int kSettingsPathMinWidth = 200;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = named(new QPushButton(caption, parent), name);
@@ -38,10 +33,6 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QString rangeText(const NumberSetting& range) {
     return QObject::tr("%1 to %2").arg(range.minimum).arg(range.maximum);
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // The object name of a setting's control: its controlName and what it is.
@@ -145,7 +136,7 @@ QWidget* SettingsDialog::addFile(QGridLayout& grid, const IniSetting& setting,
     auto* box =
         named(new QLineEdit(qs(file.field.in(m_given)), this), controlName(setting, "Edit"));
     box->setPlaceholderText(tr(file.emptyMeaning));
-    box->setMinimumWidth(kPathMinWidth);
+    box->setMinimumWidth(kSettingsPathMinWidth);
     QPushButton* browse = button(this, browseButtonName(setting), tr("Browse"));
     browse->setFixedHeight(box->sizeHint().height());
     connect(browse, &QPushButton::clicked, this, [this, box, &file] { browseFile(*box, file); });
