@@ -8,29 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "article/article.h"
-#include "html/html_document.h"
+#include "story_pages.h"
 
 namespace bm {
 namespace {
-
-std::string textOf(const std::string& page) {
-    HtmlDocument document(page);
-    return articlePlainText(extractArticle(document, "https://news.example/2026/bridge.html"));
-}
-
-std::string storyParagraph(int seed) {
-    return "<p>The council met on day " + std::to_string(seed) +
-           " and agreed, after a long debate, to repair the old bridge over the river. "
-           "Residents said the works, which start in spring, would close the road for "
-           "several weeks; the mayor promised a ferry in the meantime.</p>\n";
-}
-
-std::string story(int first, int last) {
-    std::string text;
-    for (int i = first; i <= last; ++i) text += storyParagraph(i);
-    return text;
-}
 
 std::string page(const std::string& head, const std::string& body) {
     return "<!DOCTYPE html><html><head>" + head + "<title>Bridge to close | Town News</title>" +
@@ -39,8 +20,8 @@ std::string page(const std::string& head, const std::string& body) {
 
 // A story's paragraphs around something amid them.
 std::string storyAround(const std::string& middle) {
-    return page("", "<article><h1>Bridge to close</h1>" + story(1, 3) + middle + story(4, 6) +
-                        "</article>");
+    return page("", "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 3) + middle +
+                        storyParagraphs(4, 6) + "</article>");
 }
 
 // One teaser of another story: a linked headline and a line of summary.
@@ -54,6 +35,14 @@ std::string band(const std::string& heading, const std::vector<std::string>& tea
     std::string html = "<section><h2>" + heading + "</h2><ol>";
     for (const std::string& item : teasers) html += item;
     return html + "</ol></section>";
+}
+
+// A band of short teasers, on an index or beside an article.
+std::string sportBand() {
+    return band("Sport",
+                {teaser("School wins the chess cup", "Pupils beat eleven other schools to win it."),
+                 teaser("Rowing club turns a hundred", "Old members row the river once more."),
+                 teaser("Marathon moves to May", "The course will avoid the closed bridge.")});
 }
 
 struct RuleCase {
@@ -70,7 +59,7 @@ void PrintTo(const RuleCase& rule, std::ostream* out) {
 class ArticleRulesTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(ArticleRulesTest, KeepsWhatTheRuleKeeps) {
-    const std::string text = textOf(GetParam().html);
+    const std::string text = articleTextOf(GetParam().html);
     for (const std::string& kept : GetParam().kept)
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     for (const std::string& gone : GetParam().leftOut)
@@ -117,14 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
                  page("<iframe src='/counter'></iframe>",
-                      "<article><h1>Bridge to close</h1>" + story(1, 6) + "</article>"),
+                      "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 6) + "</article>"),
                  {"council met on day 1 "},
                  {"Bridge to close"}},
-        RuleCase{"other heading under a broken head",
-                 page("<iframe src='/counter'></iframe>",
-                      "<article><h1>Works start in spring</h1>" + story(1, 6) + "</article>"),
-                 {"Works start in spring", "council met on day 1 "},
-                 {}},
+        RuleCase{
+            "other heading under a broken head",
+            page("<iframe src='/counter'></iframe>",
+                 "<article><h1>Works start in spring</h1>" + storyParagraphs(1, 6) + "</article>"),
+            {"Works start in spring", "council met on day 1 "},
+            {}},
         // A section front: its densest prose is a list of teasers, and so
         // are its other bands.
         RuleCase{"index of teaser lists",
@@ -139,24 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     teaser("Floods reach the lower town",
                                            "Shops in the lower town were closed on Monday as the "
                                            "water rose for the third time this winter.")}) +
-                              band("Sport", {teaser("School wins the chess cup",
-                                                    "Pupils beat eleven other schools to win it."),
-                                             teaser("Rowing club turns a hundred",
-                                                    "Old members row the river once more."),
-                                             teaser("Marathon moves to May",
-                                                    "The course will avoid the closed bridge.")}) +
-                              "</main>"),
+                              sportBand() + "</main>"),
                  {"ten thousand books", "Pupils beat eleven", "avoid the closed bridge"},
                  {}},
         // An article with the same lists beside it: they are other stories.
         RuleCase{"article beside teaser lists",
-                 page("", "<main><article>" + story(1, 6) + "</article>" +
-                              band("Sport", {teaser("School wins the chess cup",
-                                                    "Pupils beat eleven other schools to win it."),
-                                             teaser("Rowing club turns a hundred",
-                                                    "Old members row the river once more."),
-                                             teaser("Marathon moves to May",
-                                                    "The course will avoid the closed bridge.")}) +
+                 page("", "<main><article>" + storyParagraphs(1, 6) + "</article>" + sportBand() +
                               "</main>"),
                  {"council met on day 6 "},
                  {"Pupils beat eleven", "Rowing club"}}),
