@@ -7,8 +7,9 @@
 namespace bm {
 
 std::string storedText(const std::string& text) {
-    const bool needsQuotes = text.find(',') != std::string::npos ||
-                             (!text.empty() && (ascii::isSpaceOrTab(text.front()) || ascii::isSpaceOrTab(text.back())));
+    const bool needsQuotes =
+        text.find(',') != std::string::npos ||
+        (!text.empty() && (ascii::isSpaceOrTab(text.front()) || ascii::isSpaceOrTab(text.back())));
     return needsQuotes ? "\"" + text + "\"" : text;
 }
 

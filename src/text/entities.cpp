@@ -31,7 +31,8 @@ bool isSurrogate(std::uint32_t value) {
 
 // The character HTML reads the number value as.
 char32_t characterOfNumber(std::uint32_t value) {
-    if (value == 0 || value >= kPastLastCodePoint || isSurrogate(value)) return kReplacementCodePoint;
+    if (value == 0 || value >= kPastLastCodePoint || isSurrogate(value))
+        return kReplacementCodePoint;
     if (value >= kFirstWindows1252 && value < kFirstWindows1252 + 32)
         return kWindows1252[value - kFirstWindows1252];
     return value;

@@ -13,15 +13,15 @@
 namespace bm {
 namespace {
 
-std::string page(const std::string& head, const std::string& body) {
+std::string pageWithHeadFirst(const std::string& head, const std::string& body) {
     return "<!DOCTYPE html><html><head>" + head + "<title>Bridge to close | Town News</title>" +
            "</head><body>" + body + "</body></html>";
 }
 
 // A story's paragraphs around something amid them.
 std::string storyAround(const std::string& middle) {
-    return page("", "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 3) + middle +
-                        storyParagraphs(4, 6) + "</article>");
+    return pageWithHeadFirst("", "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 3) +
+                                     middle + storyParagraphs(4, 6) + "</article>");
 }
 
 // One teaser of another story: a linked headline and a line of summary.
@@ -105,37 +105,39 @@ INSTANTIATE_TEST_SUITE_P(
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
-                 page("<iframe src='/counter'></iframe>",
-                      "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 6) + "</article>"),
+                 pageWithHeadFirst("<iframe src='/counter'></iframe>",
+                                   "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 6) +
+                                       "</article>"),
                  {"council met on day 1 "},
                  {"Bridge to close"}},
-        RuleCase{
-            "other heading under a broken head",
-            page("<iframe src='/counter'></iframe>",
-                 "<article><h1>Works start in spring</h1>" + storyParagraphs(1, 6) + "</article>"),
-            {"Works start in spring", "council met on day 1 "},
-            {}},
+        RuleCase{"other heading under a broken head",
+                 pageWithHeadFirst("<iframe src='/counter'></iframe>",
+                                   "<article><h1>Works start in spring</h1>" +
+                                       storyParagraphs(1, 6) + "</article>"),
+                 {"Works start in spring", "council met on day 1 "},
+                 {}},
         // A section front: its densest prose is a list of teasers, and so
         // are its other bands.
         RuleCase{"index of teaser lists",
-                 page("", "<main>" +
-                              band("Town",
-                                   {teaser("Bridge to close for repairs",
-                                           "The council agreed, after a long debate, to repair the "
-                                           "old bridge over the river; the works start in spring."),
-                                    teaser("Mayor opens the new library",
-                                           "The library in the old mill has ten thousand books, a "
-                                           "café and a reading room for children of all ages."),
-                                    teaser("Floods reach the lower town",
-                                           "Shops in the lower town were closed on Monday as the "
-                                           "water rose for the third time this winter.")}) +
-                              sportBand() + "</main>"),
+                 pageWithHeadFirst(
+                     "", "<main>" +
+                             band("Town",
+                                  {teaser("Bridge to close for repairs",
+                                          "The council agreed, after a long debate, to repair the "
+                                          "old bridge over the river; the works start in spring."),
+                                   teaser("Mayor opens the new library",
+                                          "The library in the old mill has ten thousand books, a "
+                                          "café and a reading room for children of all ages."),
+                                   teaser("Floods reach the lower town",
+                                          "Shops in the lower town were closed on Monday as the "
+                                          "water rose for the third time this winter.")}) +
+                             sportBand() + "</main>"),
                  {"ten thousand books", "Pupils beat eleven", "avoid the closed bridge"},
                  {}},
         // An article with the same lists beside it: they are other stories.
         RuleCase{"article beside teaser lists",
-                 page("", "<main><article>" + storyParagraphs(1, 6) + "</article>" + sportBand() +
-                              "</main>"),
+                 pageWithHeadFirst("", "<main><article>" + storyParagraphs(1, 6) + "</article>" +
+                                           sportBand() + "</main>"),
                  {"council met on day 6 "},
                  {"Pupils beat eleven", "Rowing club"}}),
     [](const testing::TestParamInfo<RuleCase>& info) {

@@ -16,6 +16,18 @@
 
 namespace bm::test {
 
+// Article addresses under the fake sites' news masks.
+inline const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
+inline const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
+inline const std::string kB1 = "http://beta.test:8080/05/b1.html";
+
+// One article as the book source holds it; also is the "Also reported by" line.
+inline std::string bookRecord(const std::string& title, const std::string& body,
+                              const std::string& also = "") {
+    return "---\r\n" + title + "\r\nSubject:" + title + "\r\n" +
+           (also.empty() ? "" : also + "\r\n") + body + "\r\n";
+}
+
 using Texts = std::vector<std::string>;
 
 // A page with a title and a marked body; an index page with anchors.

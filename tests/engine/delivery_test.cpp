@@ -12,8 +12,7 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-const std::string kBook = "the book's bytes";
+const std::string kBookBytes = "the book's bytes";
 const std::string kReaders = "reader@kindle.example, second@example.org";
 
 enum class Reader { None, Plugged, Unplugged };
@@ -35,7 +34,7 @@ public:
     DeliveryTest() {
         indexes({kA1}, {});
         articles({kA1});
-        builder.writesBook = kBook;
+        builder.writesBook = kBookBytes;
         inputs.harvest.caFile = "/etc/trusted.pem";
     }
 
@@ -98,7 +97,7 @@ TEST_F(DeliveryTest, TheBookGoesWhereTheSettingsSendItAndTheSummarySaysWhere) {
 
         EXPECT_EQ(deliverWith(test.mail), test.result);
 
-        EXPECT_EQ(readFile(bookFile()), kBook) << "the book was not kept";
+        EXPECT_EQ(readFile(bookFile()), kBookBytes) << "the book was not kept";
         ASSERT_TRUE(observer.summary);
         const std::string summary = StatusLog::summaryLine(*observer.summary);
         EXPECT_TRUE(summary.ends_with(test.summaryEnd)) << summary;
@@ -118,7 +117,7 @@ TEST_F(DeliveryTest, TheBookGoesWhereTheSettingsSendItAndTheSummarySaysWhere) {
             EXPECT_EQ(senders.caFile, "/etc/trusted.pem");
         }
         if (test.reader == Reader::Plugged) {
-            EXPECT_EQ(readFile(reader.file("news0305.pkg")), kBook);
+            EXPECT_EQ(readFile(reader.file("news0305.pkg")), kBookBytes);
         }
         if (test.reader == Reader::Unplugged) {
             EXPECT_FALSE(std::filesystem::exists(reader.file("unplugged")));
@@ -140,7 +139,7 @@ TEST_F(DeliveryTest, WithoutAMailSenderTheMailFailsAndTheBookStays) {
     cycle->start();
     drive();
     EXPECT_EQ(cycle->result(), CycleResult::Undelivered);
-    EXPECT_EQ(readFile(bookFile()), kBook);
+    EXPECT_EQ(readFile(bookFile()), kBookBytes);
     EXPECT_EQ(observer.errors().size(), 1u);
 }
 
@@ -175,8 +174,8 @@ TEST_F(DeliveryTest, AStopDuringTheMailingEndsItAndKeepsTheBook) {
         EXPECT_EQ(cycle->result(), CycleResult::Undelivered);
         EXPECT_EQ(senders.sender.cancels, 1);
         EXPECT_FALSE(senders.sender.busy());
-        EXPECT_EQ(readFile(bookFile()), kBook);
-        EXPECT_EQ(readFile(reader.file("news0305.pkg")), kBook);
+        EXPECT_EQ(readFile(bookFile()), kBookBytes);
+        EXPECT_EQ(readFile(reader.file("news0305.pkg")), kBookBytes);
         const std::vector<std::string> statuses = observer.statuses();
         EXPECT_NE(std::find(statuses.begin(), statuses.end(), test.statusLine), statuses.end());
         ASSERT_TRUE(observer.summary);

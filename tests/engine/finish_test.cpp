@@ -5,8 +5,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-
 class FinishTest : public CycleTest {
 public:
     void oneArticle() {
@@ -60,8 +58,9 @@ TEST_F(FinishTest, SuccessReportGivesTheDatedTitleAndTheSecondsTheCycleTook) {
     clock.seconds += 73.5;
     builder.finishBuild();
     EXPECT_EQ(cycle->result(), CycleResult::Built);
-    EXPECT_EQ(observer.statuses().back(), "Process on 05.03.2001 complete in 73.5  seconds; the book is " +
-                                              folder.path() + "/news0305.pkg.");
+    EXPECT_EQ(observer.statuses().back(),
+              "Process on 05.03.2001 complete in 73.5  seconds; the book is " + folder.path() +
+                  "/news0305.pkg.");
 }
 
 TEST_F(FinishTest, SecondsAreWrittenInTheirShortestForm) {
@@ -86,7 +85,6 @@ TEST_F(FinishTest, JobCarriesWhatTheCycleComputedAtStart) {
     EXPECT_TRUE(job.unattended);
     EXPECT_EQ(job.buildAttempts, 3);
 }
-
 
 TEST_F(FinishTest, StopDuringTheBuildIsLeftToTheRoad) {
     oneArticle();

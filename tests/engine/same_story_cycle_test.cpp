@@ -9,9 +9,9 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/wire.html";
-const std::string kA2 = "http://alpha.test/news/2001/03/05/own.html";
-const std::string kB1 = "http://beta.test:8080/05/copy.html";
+const std::string kWireAddress = "http://alpha.test/news/2001/03/05/wire.html";
+const std::string kOwnAddress = "http://alpha.test/news/2001/03/05/own.html";
+const std::string kCopyAddress = "http://beta.test:8080/05/copy.html";
 const std::string kB2 = "http://beta.test:8080/05/again.html";
 
 // One line of prose: the book source's body is the page's marked text as it is.
@@ -22,21 +22,15 @@ std::string prose(std::uint64_t seed) {
     return text;
 }
 
-std::string record(const std::string& title, const std::string& body,
-                   const std::string& also = "") {
-    return "---\r\n" + title + "\r\nSubject:" + title + "\r\n" +
-           (also.empty() ? "" : also + "\r\n") + body + "\r\n";
-}
-
 class SameStoryCycleTest : public CycleTest {
 protected:
     SameStoryCycleTest() {
         wire = prose(11);
         own = prose(12);
-        indexes({kA1, kA2}, {kB1, kB2});
-        transfer.page(kA1, articlePage("Wire", wire));
-        transfer.page(kA2, articlePage("Own", own));
-        transfer.page(kB1, articlePage("Copy", withWordsChanged(wire, 0.05, 3)));
+        indexes({kWireAddress, kOwnAddress}, {kCopyAddress, kB2});
+        transfer.page(kWireAddress, articlePage("Wire", wire));
+        transfer.page(kOwnAddress, articlePage("Own", own));
+        transfer.page(kCopyAddress, articlePage("Copy", withWordsChanged(wire, 0.05, 3)));
         transfer.page(kB2, articlePage("Again", wire));
     }
 
@@ -53,10 +47,11 @@ protected:
 TEST_F(SameStoryCycleTest, LaterCopiesAreLeftOutAndNamedUnderTheFirstsHeadline) {
     const BookJob& job = builtJob();
     const std::string book = builder.bookBytes.value_or("");
-    EXPECT_EQ(book, record("Wire", wire, "Also reported by: Beta, Beta") + record("Own", own));
+    EXPECT_EQ(book,
+              bookRecord("Wire", wire, "Also reported by: Beta, Beta") + bookRecord("Own", own));
     ASSERT_EQ(job.records.size(), 2u);
     EXPECT_EQ(job.records[0].alsoReportedBy,
-              (std::vector<ReportedCopy>{{"Beta", kB1}, {"Beta", kB2}}));
+              (std::vector<ReportedCopy>{{"Beta", kCopyAddress}, {"Beta", kB2}}));
     EXPECT_TRUE(job.records[1].alsoReportedBy.empty());
     // Each body still lies where its record says.
     for (const auto& [record, text] : {std::pair{job.records[0], wire}, {job.records[1], own}})
@@ -77,9 +72,9 @@ TEST_F(SameStoryCycleTest, LaterCopiesAreLeftOutAndNamedUnderTheFirstsHeadline) 
 TEST_F(SameStoryCycleTest, KeepWritesEveryArticle) {
     inputs.harvest.sameStory = SameStory::Keep;
     const BookJob& job = builtJob();
-    EXPECT_EQ(builder.bookBytes.value_or(""), record("Wire", wire) + record("Own", own) +
-                                                  record("Copy", withWordsChanged(wire, 0.05, 3)) +
-                                                  record("Again", wire));
+    EXPECT_EQ(builder.bookBytes.value_or(""),
+              bookRecord("Wire", wire) + bookRecord("Own", own) +
+                  bookRecord("Copy", withWordsChanged(wire, 0.05, 3)) + bookRecord("Again", wire));
     EXPECT_EQ(job.records.size(), 4u);
     EXPECT_EQ(observer.summary->merged, 0);
 }
@@ -104,7 +99,8 @@ TEST_F(SameStoryCycleTest, AStoryDeliveredBeforeIsSkippedAndTheHistoryKeepsTheKe
     EXPECT_EQ(
         readFile(folder.file("history.txt")),
         "2001-03-01 http://alpha.test/old.html\r\n2001-03-04 http://alpha.test/yesterday.html " +
-            sketch + "\r\n2001-03-05 " + kA1 + " " + StorySignature(wire).sketch().text() + "\r\n");
+            sketch + "\r\n2001-03-05 " + kWireAddress + " " + StorySignature(wire).sketch().text() +
+            "\r\n");
 }
 
 TEST_F(SameStoryCycleTest, KeepSkipsNothingByText) {

@@ -10,9 +10,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
-
 class StatusLogTest : public CycleTest {
 protected:
     // Runs the cycle telling both the recording observer and the log.
@@ -54,7 +51,7 @@ TEST_P(LogOfOutcomeTest, ReadsAtAGlance) {
     EXPECT_EQ(logOfRun(), expected);
 }
 
-const std::string kBook = "package FOLDER/news0305.pkg";
+const std::string kBookLine = "package FOLDER/news0305.pkg";
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, LogOfOutcomeTest,
@@ -76,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "FOLDER/news0305.pkg.\n"
                     "Book: 1 articles from 1 sites; 0 images; 1 failed; 0 skipped as delivered "
                     "before; " +
-                    kBook + "\n"},
+                    kBookLine + "\n"},
         // The site and the address that failed, and the count in the summary.
         LogCase{
             "IndexFailed",
@@ -98,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "FOLDER/news0305.pkg.\n"
                 "Book: 1 articles from 1 sites (1 index failed); 0 images; 0 failed; 0 skipped as "
                 "delivered before; " +
-                kBook + "\n"},
+                kBookLine + "\n"},
         LogCase{"AnotherCycleHoldsTheDataFolder",
                 [](StatusLogTest& t) {
                     t.indexes({kA1}, {});

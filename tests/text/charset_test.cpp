@@ -12,14 +12,14 @@ using namespace std::string_literals;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 const std::string kCafe = "Caf\xC3\xA9";  // "Café" in UTF-8
 
-struct Case {
+struct DecodingCase {
     std::string bytes;
     std::string contentType;
     std::string expected;
 };
 
 // Both ways of decoding give the same text.
-void expectDecoded(const std::vector<Case>& cases) {
+void expectDecoded(const std::vector<DecodingCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes) + " as " + c.contentType);
         EXPECT_EQ(decodeToUtf8(c.bytes, c.contentType), c.expected);
