@@ -12,7 +12,7 @@ namespace bm {
 
 // What a road keeps of the cycle's articles besides the book source, while
 // the document phase runs: the EPUB road keeps each structured article and
-// fetches its images in the connections the articles leave free.
+// fetches its images within the Connections limit, in turn with the articles.
 class ArticleKeeper {
 public:
     virtual ~ArticleKeeper() = default;

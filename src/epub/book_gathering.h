@@ -20,7 +20,7 @@ namespace bm::epub {
 // What the EPUB road gathers while the articles are fetched: each article
 // as read, spooled to a file, and the images its figures show (or its lead
 // image when it has no figure), each address fetched once, in book order,
-// in the connections the articles leave free, and prepared on the worker
+// within the Connections limit in turn with the articles, and prepared on the worker
 // pool while fetching goes on. An image that cannot be had is left out;
 // its article and caption stay.
 class BookGathering final : public ArticleKeeper {
