@@ -1,7 +1,5 @@
 // A whole cycle on the EPUB road, with the real transfer against sites on
 // loopback: what the reader finds in the book about what went missing.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdlib>
 
 #include "cycle_fixture.h"
@@ -13,14 +11,6 @@
 
 namespace bm::test {
 namespace {
-
-void serve(httplib::Server& http, const std::string& path, const std::string& page,
-           const std::string& type = "text/html", int status = 200) {
-    http.Get(path, [page, type, status](const httplib::Request&, httplib::Response& response) {
-        response.status = status;
-        response.set_content(page, type);
-    });
-}
 
 class EpubCycleTest : public CycleTest {
 protected:
@@ -35,18 +25,6 @@ protected:
 
     // The cycle ends before the road and the transfer it uses.
     ~EpubCycleTest() override { cycle.reset(); }
-
-    void runLive() {
-        cycle = std::make_unique<CycleRun>(inputs, live, clock, BuildRoads{builder, &epub},
-                                           observer, folder.path());
-        cycle->start();
-        QElapsedTimer waited;
-        waited.start();
-        while (!cycle->finished() && waited.elapsed() < 60'000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            clock.runNextWithin(kStepWaits);
-        }
-    }
 
     // The page the spine ends with, as its elements.
     std::vector<XmlElement> lastPage() {
@@ -71,7 +49,7 @@ protected:
 
 TEST_F(EpubCycleTest, SiteWhoseIndexFailedAndImageThatFailedAreNamedWithTheirReasons) {
     // Alpha's front page is gone; Beta's story shows an image that is gone too.
-    serve(alpha.http(), "/2001/index.html", "<html><body>Gone</body></html>", "text/html", 404);
+    serve(alpha.http(), "/2001/index.html", "<html><body>Gone</body></html>", 404);
     serve(beta.http(), "/05/index.html", indexPage("Beta", {"b1.html"}));
     serve(beta.http(), "/05/b1.html",
           "<html><head><title>Beta story</title>"
@@ -79,7 +57,7 @@ TEST_F(EpubCycleTest, SiteWhoseIndexFailedAndImageThatFailedAreNamedWithTheirRea
           "<h1>The quay reopens</h1><p>The harbour quay reopened on Monday after three weeks "
           "of repairs to its stone wall.</p><p>Boats were back at their moorings by noon and "
           "the fish market opened an hour early.</p></article>\n</body></html>");
-    serve(beta.http(), "/img/quay.jpg", "Not Found", "text/plain", 404);
+    serve(beta.http(), "/img/quay.jpg", "Not Found", 404, "text/plain");
     alpha.start();
     beta.start();
     catalogue = {
@@ -88,7 +66,7 @@ TEST_F(EpubCycleTest, SiteWhoseIndexFailedAndImageThatFailedAreNamedWithTheirRea
     };
     queue({0, 1});
 
-    runLive();
+    runLive(live, &epub);
 
     ASSERT_EQ(cycle->result(), CycleResult::Built) << testing::PrintToString(observer.errors());
     const auto page = lastPage();
