@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/clock.h"
+#include "engine/status_log.h"
 #include "engine/story_comparison.h"
 #include "epub/article_book.h"
 #include "harvest/page_reading.h"
@@ -123,7 +124,9 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
 // The one-article book, its images fetched as a cycle fetches them.
 bool writeBook(const ArticleText& read, const std::string& address, const std::string& path,
                CurlTransfer& transfer, const IniSettings& settings) {
-    ArticleBook book(transfer, settings.images, settings.harvest.connections);
+    // The lines a cycle's log would hold, beside the book's own output.
+    StatusLog log(std::cerr, false);
+    ArticleBook book(transfer, settings.images, settings.harvest.connections, log);
     std::optional<std::optional<Failure>> written;
     book.write(read.article, address, read.title.value_or(""), SystemClock().today(), path,
                [&](std::optional<Failure> failure) {

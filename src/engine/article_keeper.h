@@ -5,21 +5,22 @@
 
 #include "article/article.h"
 #include "engine/connection_share.h"
+#include "engine/cycle_observer.h"
 #include "settings/image_settings.h"
 
 namespace bm {
 
 // What a road keeps of the cycle's articles besides the book source, while
 // the document phase runs: the EPUB road keeps each structured article and
-// fetches its images in the connections the articles leave free.
+// fetches its images within the Connections limit, in turn with the articles.
 class ArticleKeeper {
 public:
     virtual ~ArticleKeeper() = default;
     // A cycle's articles are about to come. Files the keeper writes go to
     // folder; its fetches take their connections from connections; images
-    // are prepared as images says.
+    // are prepared as images says; an image left out is told to observer.
     virtual void begin(const std::string& folder, ConnectionShare& connections,
-                       const ImageSettings& images) = 0;
+                       const ImageSettings& images, CycleObserver& observer) = 0;
     // The article of the next record, in book order, read from address.
     virtual void keep(const Article& article, const std::string& address) = 0;
     // A document that gave no record, and why.

@@ -50,7 +50,9 @@ struct BookJob {
     // run tries until Stop.
     bool unattended = false;
     int buildAttempts = 5;
-    std::vector<std::string> sites;   // read, in order
+    std::vector<std::string> sites;  // read, in order
+    // The sites among them whose index page or feed could not be had.
+    std::vector<IndexFailure> failedSites;
     std::vector<BookRecord> records;  // in the book source's order
 };
 

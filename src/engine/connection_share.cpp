@@ -7,6 +7,7 @@ namespace bm {
 void ConnectionShare::reset(std::size_t limit) {
     m_limit = std::max<std::size_t>(1, limit);
     m_taken = 0;
+    m_firstTold = 0;
     m_listeners.clear();
 }
 
@@ -14,7 +15,9 @@ void ConnectionShare::give() {
     if (m_taken > 0) --m_taken;
     // A listener may listen anew while told; those are told next time.
     const std::size_t count = m_listeners.size();
-    for (std::size_t i = 0; i < count && available(); ++i) m_listeners[i]();
+    if (count == 0) return;
+    const std::size_t first = m_firstTold++ % count;
+    for (std::size_t i = 0; i < count && available(); ++i) m_listeners[(first + i) % count]();
 }
 
 }  // namespace bm

@@ -49,6 +49,13 @@ struct IndexFailure {
     std::string reason;
 };
 
+// An image a kept article shows that stays out of the book.
+struct DroppedImage {
+    std::string image;    // its address
+    std::string article;  // the address of the first article to show it
+    std::string reason;
+};
+
 // The book a cycle made, or would have made.
 struct CycleSummary {
     int articles = 0;       // records in the book source
@@ -90,6 +97,7 @@ public:
     virtual void progressChanged(int done, int total) = 0;
     virtual void articleDone(const ArticleOutcome&) {}
     virtual void indexFailed(const IndexFailure&) {}
+    virtual void imageDropped(const DroppedImage&) {}
     // Said once the phases are over, before cycleFinished, by every cycle
     // that passed its checks.
     virtual void cycleSummary(const CycleSummary&) {}

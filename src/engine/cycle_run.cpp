@@ -231,6 +231,7 @@ void CycleRun::documentsWritten(std::vector<BookRecord> records) {
     }
     m_phase = Phase::Building;
     m_job.records = std::move(records);
+    m_job.failedSites = m_indexPhase.failures();
     m_road->build(m_job, m_observer, [this](BuildOutcome outcome) {
         m_actions.run([this, outcome] { built(outcome); });
     });

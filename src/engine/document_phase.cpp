@@ -41,7 +41,8 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
     if (m_keeper) {
         const std::string folder =
             std::filesystem::path(m_bookSource.path()).parent_path().string();
-        m_policy.run([&] { m_keeper->begin(folder.empty() ? "." : folder, m_share, m_images); });
+        m_policy.run(
+            [&] { m_keeper->begin(folder.empty() ? "." : folder, m_share, m_images, m_observer); });
     }
     m_policy.run([&] { m_bookSource.open(); });
     m_policy.run([&] { m_observer.statusChanged("Grabbing body of document..."); });

@@ -115,10 +115,8 @@ void IndexPhase::harvest(Pending& pending) {
 }
 
 void IndexPhase::indexFailed(const Pending& pending, const std::string& reason) {
-    ++m_indexesFailed;
-    m_policy.run([&] {
-        m_observer.indexFailed({pending.section.entry.name, pending.address, reason});
-    });
+    m_failures.push_back({pending.section.entry.name, pending.address, reason});
+    m_policy.run([&] { m_observer.indexFailed(m_failures.back()); });
 }
 
 void IndexPhase::dropSection(int index) {

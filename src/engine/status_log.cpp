@@ -42,6 +42,10 @@ void StatusLog::indexFailed(const IndexFailure& failure) {
     note(indexFailureLine(failure));
 }
 
+void StatusLog::imageDropped(const DroppedImage& image) {
+    note(imageDropLine(image));
+}
+
 void StatusLog::cycleSummary(const CycleSummary& summary) {
     note(summaryLine(summary));
 }
@@ -69,6 +73,10 @@ std::string StatusLog::indexFailureLine(const IndexFailure& failure) {
     std::string line = "index failed: " + failure.site + ": ";
     if (!failure.address.empty()) line += failure.address + ": ";
     return line + failure.reason;
+}
+
+std::string StatusLog::imageDropLine(const DroppedImage& image) {
+    return "image dropped: " + image.image + " of " + image.article + ": " + image.reason;
 }
 
 std::string StatusLog::summaryLine(const CycleSummary& summary) {
@@ -152,6 +160,11 @@ void ObserverPair::articleDone(const ArticleOutcome& outcome) {
 void ObserverPair::indexFailed(const IndexFailure& failure) {
     m_first.indexFailed(failure);
     m_second.indexFailed(failure);
+}
+
+void ObserverPair::imageDropped(const DroppedImage& image) {
+    m_first.imageDropped(image);
+    m_second.imageDropped(image);
 }
 
 void ObserverPair::cycleSummary(const CycleSummary& summary) {

@@ -32,11 +32,13 @@ public:
     void progressChanged(int, int) override {}
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
+    void imageDropped(const DroppedImage& image) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult) override {}
 
     static std::string articleLine(const ArticleOutcome& outcome);
     static std::string indexFailureLine(const IndexFailure& failure);
+    static std::string imageDropLine(const DroppedImage& image);
     static std::string summaryLine(const CycleSummary& summary);
 
 private:
@@ -63,6 +65,7 @@ public:
     void progressChanged(int done, int total) override;
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
+    void imageDropped(const DroppedImage& image) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 

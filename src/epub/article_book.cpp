@@ -8,8 +8,9 @@
 
 namespace bm {
 
-ArticleBook::ArticleBook(Transfer& transfer, const ImageSettings& images, int connections)
-    : m_gathering(transfer) {
+ArticleBook::ArticleBook(Transfer& transfer, const ImageSettings& images, int connections,
+                         CycleObserver& observer)
+    : m_observer(observer), m_gathering(transfer) {
     m_connections.reset(static_cast<std::size_t>(std::max(1, connections)));
     m_images = images;
 }
@@ -18,7 +19,7 @@ void ArticleBook::write(const Article& article, const std::string& address,
                         const std::string& title, const CivilDate& date, const std::string& path,
                         Done done) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    m_gathering.begin(folder.empty() ? "." : folder, m_connections, m_images);
+    m_gathering.begin(folder.empty() ? "." : folder, m_connections, m_images, m_observer);
     m_gathering.keep(article, address);
     m_gathering.whenSettled([this, article, address, title, date, path, done] {
         EpubBook book;

@@ -20,7 +20,9 @@ class ArticleBook {
 public:
     using Done = std::function<void(std::optional<Failure>)>;
 
-    ArticleBook(Transfer& transfer, const ImageSettings& images, int connections);
+    // An image left out is told to observer.
+    ArticleBook(Transfer& transfer, const ImageSettings& images, int connections,
+                CycleObserver& observer);
 
     // Writes the book of article (read from address, titled title) to path,
     // replacing a file there. done comes once the images are in (at once
@@ -32,6 +34,7 @@ public:
 private:
     ConnectionShare m_connections;
     ImageSettings m_images;
+    CycleObserver& m_observer;
     epub::BookGathering m_gathering;
 };
 

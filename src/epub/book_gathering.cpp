@@ -29,7 +29,7 @@ void figureImages(const std::vector<Block>& blocks, std::vector<std::string>& ad
 BookGathering::BookGathering(Transfer& transfer) : m_transfer(transfer) {}
 
 void BookGathering::begin(const std::string& folder, ConnectionShare& connections,
-                          const ImageSettings& images) {
+                          const ImageSettings& images, CycleObserver& observer) {
     stop();
     m_settings = images;
     m_stopped = false;
@@ -38,8 +38,10 @@ void BookGathering::begin(const std::string& folder, ConnectionShare& connection
     m_omissions.clear();
     m_seen.clear();
     m_order.clear();
+    m_articleOf.clear();
     m_coverAddress.clear();
     m_connections = &connections;
+    m_observer = &observer;
     m_articles.open(folder + "/temp-articles.dat");
     m_imageBytes.open(folder + "/temp-images.dat");
     if (m_settings.enabled) m_preparer = std::make_unique<ImagePreparer>(m_settings);
@@ -48,7 +50,6 @@ void BookGathering::begin(const std::string& folder, ConnectionShare& connection
 
 void BookGathering::keep(const Article& article, const std::string& address) {
     if (m_stopped) return;
-    (void)address;
     const bool first = m_articles.size() == 0;
     m_articles.append(articleBytes(article));
     if (!m_settings.enabled) return;
@@ -61,7 +62,7 @@ void BookGathering::keep(const Article& article, const std::string& address) {
     if (first)
         m_coverAddress =
             article.leadImage.empty() && !addresses.empty() ? addresses.front() : article.leadImage;
-    for (const std::string& image : addresses) want(image);
+    for (const std::string& image : addresses) want(image, address);
     launch();
 }
 
@@ -70,8 +71,9 @@ void BookGathering::missed(const std::string& title, const std::string& address,
     if (!m_stopped) m_omissions.push_back({OmissionKind::Article, title, address, reason});
 }
 
-void BookGathering::want(const std::string& address) {
+void BookGathering::want(const std::string& address, const std::string& article) {
     if (!m_seen.insert(address).second) return;
+    m_articleOf.emplace(address, article);
     m_wanted.push_back(address);
     m_order.push_back(address);
 }
@@ -94,7 +96,8 @@ void BookGathering::launch() {
 
 void BookGathering::fetched(const std::string& address, FetchResult result) {
     if (m_stopped) return;
-    if (result.failure || result.body.empty() || !m_preparer) return settleIfDone();
+    if (result.failure) dropped(address, result.failure->description());
+    if (result.failure || !m_preparer) return settleIfDone();
     m_preparer->prepare(std::move(result.body), [this, address](ImagePreparation preparation) {
         prepared(address, std::move(preparation));
     });
@@ -107,8 +110,14 @@ void BookGathering::prepared(const std::string& address, ImagePreparation prepar
         m_imageBytes.append(image.bytes);
         m_imageOfAddress[address] = m_kept.size();
         m_kept.push_back({image.mediaType, image.width, image.height});
+    } else {
+        dropped(address, preparation.drop->text);
     }
     settleIfDone();
+}
+
+void BookGathering::dropped(const std::string& address, const std::string& reason) {
+    if (m_observer) m_observer->imageDropped({address, m_articleOf[address], reason});
 }
 
 bool BookGathering::settled() const {
@@ -131,7 +140,7 @@ void BookGathering::whenSettled(std::function<void()> settled) {
 void BookGathering::fillBook(EpubBook& book) const {
     book.images = m_kept;
     book.imageOfAddress = m_imageOfAddress;
-    book.omissions = m_omissions;
+    book.omissions.insert(book.omissions.end(), m_omissions.begin(), m_omissions.end());
 }
 
 EpubSources BookGathering::sources() {
@@ -158,6 +167,7 @@ EpubSources BookGathering::sources() {
 void BookGathering::stop() {
     m_stopped = true;
     m_connections = nullptr;
+    m_observer = nullptr;
     for (Transfer::FetchId id : m_fetching) m_transfer.cancel(id);
     m_fetching.clear();
     m_wanted.clear();

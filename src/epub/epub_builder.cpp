@@ -25,6 +25,8 @@ EpubBook bookOf(const BookJob& job) {
         for (const ReportedCopy& copy : record.alsoReportedBy)
             article.alsoReportedBy.push_back({copy.site, copy.address});
     }
+    for (const IndexFailure& site : job.failedSites)
+        book.omissions.push_back({OmissionKind::Site, site.site, site.address, site.reason});
     return book;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ using Texts = std::vector<std::string>;
 // A page with a title and a marked body; an index page with anchors.
 std::string articlePage(const std::string& title, const std::string& body);
 std::string indexPage(const std::string& title, const Texts& hrefs);
+// Answers GET path on http with page.
+void serve(httplib::Server& http, const std::string& path, const std::string& page,
+           int status = 200, const std::string& type = "text/html");
 
 inline const std::string kAlphaIndex = "http://alpha.test/2001/index.html";
 inline const std::string kBetaIndex = "http://beta.test:8080/front";
@@ -51,6 +55,9 @@ public:
     CycleRun& begin();
     // begin(), then drive() to the end.
     CycleResult run();
+    // Runs a cycle with the live transfer (EPUBs to epub, when given) on the
+    // event loop, with the fake clock's calls as they come.
+    void runLive(Transfer& live, BuildPhase* epub = nullptr);
     // Delivers fetches and runs the clock's calls, oldest first, until the
     // cycle has finished or nothing is left to do but the cycle's deadline.
     void drive();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "article_building.h"
+#include "engine/status_log.h"
 #include "epub/epub_builder.h"
 #include "epub_reading.h"
 #include "sample_pictures.h"
@@ -88,7 +89,7 @@ protected:
 
     void SetUp() override {
         connections.reset(2);
-        gathering().begin(folder.path(), connections, settings);
+        gathering().begin(folder.path(), connections, settings, observer);
     }
 };
 
@@ -97,28 +98,39 @@ struct ServedCase {
     std::string body;  // served with 200; empty: a 404
     std::string contentType;
     bool kept;
+    std::string why;   // in the log line of a dropped image
+    int maxBytes = 0;  // 0: the default limit
 };
 
-TEST_F(BookGatheringTest, ImageIsKeptOrDroppedWithItsArticleAndCaptionKept) {
+TEST_F(BookGatheringTest, ImageIsKeptOrDroppedWithItsArticleAndCaptionKeptAndTheDropLogged) {
     const std::string jpeg = harbourPicture(800, 500);
     const std::string png = harbourPicture(300, 200, "PNG");
     const std::vector<ServedCase> cases{
-        {"JPEG photo", jpeg, "image/jpeg", true},
-        {"PNG", png, "image/png", true},
-        {"tracker", plainPicture(1, 1, Qt::white, "PNG"), "image/png", false},
-        {"truncated JPEG", jpeg.substr(0, jpeg.size() - 2), "image/jpeg", false},
-        {"PNG without IEND", png.substr(0, png.size() - 12), "image/png", false},
-        {"404", "", "", false},
-        {"text served as an image", "<html><body>Sorry</body></html>", "image/jpeg", false},
+        {"JPEG photo", jpeg, "image/jpeg", true, ""},
+        {"PNG", png, "image/png", true, ""},
+        {"tracker", plainPicture(1, 1, Qt::white, "PNG"), "image/png", false,
+         "The image has 1x1 pixels: a tracker or a spacer"},
+        {"truncated JPEG", jpeg.substr(0, jpeg.size() - 2), "image/jpeg", false,
+         "The file stops before its end"},
+        {"PNG without IEND", png.substr(0, png.size() - 12), "image/png", false,
+         "The file stops before its end"},
+        {"404", "", "", false, "HTTP 404 Not Found"},
+        {"text served as an image", "<html><body>Sorry</body></html>", "image/jpeg", false,
+         "Text was served instead of an image"},
+        {"over the byte limit", jpeg, "image/jpeg", false,
+         "The file has " + std::to_string(jpeg.size()) + " bytes, more than 1000", 1000},
     };
+    const int defaultMaxBytes = settings.maxBytes;
     for (const ServedCase& served : cases) {
         SCOPED_TRACE(served.what);
         outcome.reset();
         job.records.clear();
         transfer.requests.clear();
+        observer.droppedImages.clear();
         std::remove(job.packagePath.c_str());
+        settings.maxBytes = served.maxBytes > 0 ? served.maxBytes : defaultMaxBytes;
         connections.reset(2);
-        gathering().begin(folder.path(), connections, settings);
+        gathering().begin(folder.path(), connections, settings, observer);
         if (served.body.empty())
             transfer.fail(kImage, 404, "HTTP 404 Not Found");
         else
@@ -130,6 +142,13 @@ TEST_F(BookGatheringTest, ImageIsKeptOrDroppedWithItsArticleAndCaptionKept) {
         EXPECT_NE(chapter().find(kCaption), std::string::npos);
         EXPECT_NE(chapter().find("The quay opened at dawn."), std::string::npos);
         EXPECT_EQ(chapter().find("<img") != std::string::npos, served.kept);
+        std::vector<std::string> logged;
+        for (const DroppedImage& dropped : observer.droppedImages)
+            logged.push_back(StatusLog::imageDropLine(dropped));
+        EXPECT_EQ(logged, served.kept
+                              ? std::vector<std::string>{}
+                              : std::vector<std::string>{"image dropped: " + kImage + " of " +
+                                                         kPage + ": " + served.why});
     }
 }
 
@@ -148,7 +167,7 @@ TEST_F(BookGatheringTest, FetchAsksForNoMoreThanTheByteLimit) {
     const std::string picture = harbourPicture(400, 300);
     settings.maxBytes = static_cast<int>(picture.size()) - 1;
     connections.reset(2);
-    gathering().begin(folder.path(), connections, settings);
+    gathering().begin(folder.path(), connections, settings, observer);
     transfer.page(kImage, picture, "image/jpeg");
     keep(storyShowing({kImage}));
     build();
@@ -177,7 +196,7 @@ TEST_F(BookGatheringTest, ImagesWaitForAFreeConnection) {
 TEST_F(BookGatheringTest, NoImageIsFetchedWhenImagesAreOff) {
     settings.enabled = false;
     connections.reset(2);
-    gathering().begin(folder.path(), connections, settings);
+    gathering().begin(folder.path(), connections, settings, observer);
     keep(storyShowing({kImage}));
     build();
     EXPECT_TRUE(transfer.fetched.empty());
