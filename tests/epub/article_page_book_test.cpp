@@ -19,9 +19,9 @@ namespace {
 using Texts = std::vector<std::string>;
 
 const std::string kAddress = "http://harbour.test/2024/05/06/works.html";
-const std::string kImage = "http://harbour.test/images/quay.jpg";
+const std::string kQuayImage = "http://harbour.test/images/quay.jpg";
 
-const std::string kPage = R"(<!DOCTYPE html>
+const std::string kHarbourPage = R"(<!DOCTYPE html>
 <html lang="en">
 <head><meta charset="utf-8"><title>Harbour works begin | The Harbour Post</title></head>
 <body>
@@ -73,8 +73,8 @@ TEST(ArticlePageBookTest, EachBlockKindOfThePageIsItsElementInTheChapter) {
     TempFolder folder;
     FakeTransfer transfer;
     RecordingObserver observer;
-    transfer.page(kImage, harbourPicture(640, 400), "image/jpeg");
-    const ArticleText read = readArticle(kPage, "text/html", kAddress, true);
+    transfer.page(kQuayImage, harbourPicture(640, 400), "image/jpeg");
+    const ArticleText read = readArticle(kHarbourPage, "text/html", kAddress, true);
     ArticleBook book(transfer, ImageSettings{}, 2, observer);
     std::optional<std::optional<Failure>> written;
     book.write(read.article, kAddress, read.title.value_or(""), {2024, 5, 6},

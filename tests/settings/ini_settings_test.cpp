@@ -188,8 +188,10 @@ TEST_F(IniSettingsTest, EveryNumberJustPastItsLimitsIsRefused) {
         const int past = c.value == range.minimum ? c.value - 1 : c.value + 1;
         const std::string name = qualifiedName(*c.setting) + "=" + std::to_string(past);
         const std::string written = file("past" + std::to_string(++index) + ".ini");
-        writeFilesWhole({{written, "[" + std::string(c.setting->section) + "]\n" + c.setting->key +
-                                       "=" + std::to_string(past) + "\n"}});
+        // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "[" + string.
+        std::string lines = std::string(1, '[').append(c.setting->section).append("]\n");
+        lines.append(c.setting->key).append("=").append(std::to_string(past)).append("\n");
+        writeFilesWhole({{written, lines}});
         const IniSettingsLoad load = loadIniSettings(written);
         EXPECT_EQ(load.problems.size(), 1u) << name;
         EXPECT_EQ(numberIn(*c.setting, load.settings), range.defaultValue) << name;

@@ -15,7 +15,8 @@
 using namespace bm;
 using namespace bm::test;
 
-namespace {
+// Named, not anonymous: the test class below holds these and is seen by moc.
+namespace version_check_fixtures {
 
 // Serves /zarn/current.txt with the text given, or with a 404.
 class VersionServer {
@@ -70,7 +71,9 @@ struct CheckRig {
     bool started = false;
 };
 
-}  // namespace
+}  // namespace version_check_fixtures
+
+using namespace version_check_fixtures;
 
 class UpdateCheckTest : public QObject {
     Q_OBJECT
