@@ -28,6 +28,9 @@ enum class Command {
     Queue,
     Unqueue,
     ListSites,
+    ImportOpml,
+    ExportOpml,
+    TestSite,
     Help,
     Version,
 };

@@ -10,9 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/site_test.h"
 #include "engine/clock.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
+#include "settings/catalogue_files.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
 #include "settings/options_file.h"
@@ -21,6 +23,22 @@
 namespace bm {
 
 namespace {
+
+// The transfer as a cycle would have it: the proxy of options.dat and the
+// limits of brindlemark.ini.
+void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
+    applyHarvestSettings(transfer, harvest);
+    Options options;
+    try {
+        loadOptions(options, dataFile(kOptionsFileName));
+    } catch (const Failure&) {
+        // Without readable settings the fetch goes the default way.
+    }
+    if (options.useProxy) {
+        transfer.setProxyName(options.proxyServer);
+        transfer.setAccessMode(Transfer::NamedProxy);
+    }
+}
 
 struct PageCommand {
     Command verb;  // Links or Article
@@ -62,17 +80,7 @@ std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& har
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     CurlTransfer transfer;
-    applyHarvestSettings(transfer, harvest);
-    Options options;
-    try {
-        loadOptions(options, dataFile(kOptionsFileName));
-    } catch (const Failure&) {
-        // Without readable settings the fetch goes the default way.
-    }
-    if (options.useProxy == 1) {
-        transfer.setProxyName(options.proxyServer);
-        transfer.setAccessMode(Transfer::NamedProxy);
-    }
+    setUpTransfer(transfer, harvest);
     std::optional<FetchResult> fetched;
     transfer.start({command.source, {}, {}}, [&](FetchResult result) {
         fetched = std::move(result);
@@ -124,8 +132,7 @@ void printArticle(const Page& page, const PageCommand& command, const HarvestSet
 }  // namespace
 
 int runPageCommand(const CommandLine& line) {
-    PageCommand command{line.command, line.operands.at(0), line.value("base"),
-                        line.value("mask")};
+    PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask")};
     if (line.has("format")) command.format = line.value("format");
     if (command.format != "text" && command.format != "json") {
         std::cerr << "brindlemark: --format takes text or json, not " << command.format << ".\n";
@@ -151,6 +158,49 @@ int runPageCommand(const CommandLine& line) {
     else
         printArticle(*page, command, harvest);
     std::cout.flush();
+    return kExitDone;
+}
+
+}  // namespace bm
+
+namespace bm {
+
+int runSiteTestCommand(const CommandLine& line) {
+    const std::string& name = line.operands.at(0);
+    SiteCatalogue catalogue;
+    try {
+        catalogue = loadCatalogueFiles(dataFolder());
+    } catch (const Failure& failure) {
+        std::cerr << "brindlemark: " << failure.description() << '\n';
+        return kExitFailed;
+    }
+    const int row = lastRowNamed(catalogue.rows, name);
+    if (row < 0) {
+        std::cerr << "brindlemark: There is no site named " << name << ".\n";
+        return kExitUsage;
+    }
+    const HarvestSettings harvest =
+        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    int argc = 1;
+    char program[] = "brindlemark";
+    char* argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    CurlTransfer transfer;
+    setUpTransfer(transfer, harvest);
+    SystemClock clock;
+    SiteTestReport report;
+    SiteTest test(transfer, catalogue.rows[static_cast<std::size_t>(row)], clock.today(), harvest,
+                  [&](const SiteTestReport& done) {
+                      report = done;
+                      QCoreApplication::quit();
+                  });
+    test.start();
+    QCoreApplication::exec();
+    if (report.failure) {
+        std::cerr << "brindlemark: " << siteTestText(report);
+        return kExitFailed;
+    }
+    std::cout << siteTestText(report) << std::flush;
     return kExitDone;
 }
 

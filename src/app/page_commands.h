@@ -10,4 +10,8 @@ struct CommandLine;
 // status.
 int runPageCommand(const CommandLine& line);
 
+// "--test-site NAME": what the site of the catalogue gives today, as "Test
+// Site" shows it. Returns the exit status.
+int runSiteTestCommand(const CommandLine& line);
+
 }  // namespace bm

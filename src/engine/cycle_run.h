@@ -43,8 +43,8 @@ public:
     // and the finish run now, whatever the phase, and nothing happens after
     // them.
     void abandon(std::optional<std::string> why = std::nullopt);
-    // Leaves out the site at index of "Sections left to download".
-    void dropSection(int index);
+    // Leaves out the site of that name, while its index is not yet read.
+    void dropSection(const std::string& name);
 
     bool finished() const { return m_result.has_value(); }
     std::optional<CycleResult> result() const { return m_result; }

@@ -34,6 +34,9 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
 void DocumentPhase::launch() {
     while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
         const std::size_t index = m_launched++;
+        const Document& document = m_slots[index].document;
+        m_observer.articleStateChanged(
+            {document.address, document.site, ArticleState::Fetching, {}, 0});
         // The narration follows the document that is written next.
         m_slots[index].fetch = startPhaseFetch(
             m_transfer, m_actions, m_observer, {m_slots[index].document.address, {}, {}},
@@ -56,9 +59,14 @@ void DocumentPhase::advance() {
         slot.result.reset();
         ++m_next;
         if (failure) ++m_failed;
-        m_observer.articleDone({static_cast<int>(m_next), static_cast<int>(m_slots.size()),
-                                slot.document.address,
-                                failure ? std::string() : m_records.back().title, failure});
+        ArticleOutcome outcome{static_cast<int>(m_next), static_cast<int>(m_slots.size()),
+                               slot.document.address,
+                               failure ? std::string() : m_records.back().title, failure};
+        if (!failure) outcome.textBytes = m_records.back().bodyLength;
+        m_observer.articleDone(outcome);
+        m_observer.articleStateChanged({slot.document.address, slot.document.site,
+                                        failure ? ArticleState::Failed : ArticleState::Done,
+                                        failure.value_or(std::string()), 0});
         m_observer.documentDone();
         m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
         launch();

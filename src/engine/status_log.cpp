@@ -51,8 +51,8 @@ std::string StatusLog::summaryLine(const CycleSummary& summary) {
         sites += " (" + std::to_string(summary.indexesFailed) +
                  (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
     return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
-           std::to_string(summary.failed) +
-           " failed; " + std::to_string(summary.skipped) + " skipped as delivered before; " +
+           std::to_string(summary.failed) + " failed; " + std::to_string(summary.skipped) +
+           " skipped as delivered before; " +
            (summary.built ? "package " + summary.package : "no package built");
 }
 
@@ -114,6 +114,21 @@ void ObserverPair::articleDone(const ArticleOutcome& outcome) {
 void ObserverPair::indexFailed(const IndexFailure& failure) {
     m_first.indexFailed(failure);
     m_second.indexFailed(failure);
+}
+
+void ObserverPair::articlesFound(const std::vector<ArticleProgress>& articles) {
+    m_first.articlesFound(articles);
+    m_second.articlesFound(articles);
+}
+
+void ObserverPair::articleStateChanged(const ArticleProgress& article) {
+    m_first.articleStateChanged(article);
+    m_second.articleStateChanged(article);
+}
+
+void ObserverPair::sectionSettled(const SectionOutcome& outcome) {
+    m_first.sectionSettled(outcome);
+    m_second.sectionSettled(outcome);
 }
 
 void ObserverPair::cycleSummary(const CycleSummary& summary) {

@@ -1,0 +1,19 @@
+// The unattended cycle's part of the program, loaded only for "/auto": a
+// QGuiApplication on Qt's offscreen platform, so the EPUB road can draw
+// and scale pictures, and no display plugin is ever loaded; the converter
+// road reaches the X display through Xlib itself.
+#include <QGuiApplication>
+
+#include "app/desktop_entry.h"
+#include "app/desktop_parts.h"
+
+extern "C" int bm_runUnattended(const char* programName, bool verbose) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(programName), nullptr};
+    QGuiApplication application(argc, argv);
+    bm::DesktopParts parts;
+    bm::Controller controller(parts.controllerParts());
+    parts.connectStopSignals(controller);
+    return bm::runController(controller, {true, verbose});
+}
