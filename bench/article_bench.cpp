@@ -113,9 +113,15 @@ void plainTextOverCorpus(benchmark::State& state) {
 BENCHMARK(plainTextOverCorpus)->Unit(benchmark::kMillisecond);
 
 // The most the extraction holds beyond the tree, over the page's size: the
-// worst page and all pages together.
+// worst page and all pages together. Under kSmallPage the ratio tells the
+// extraction's fixed costs (the first records of the scorer and the builder,
+// a few kilobytes) rather than how it grows with the page, so the worst
+// page from that size on is given apart.
+constexpr std::size_t kSmallPage = 2048;
+
 void peakMemoryOverCorpus(benchmark::State& state) {
     double worst = 0;
+    double worstFromSmall = 0;
     std::int64_t peaks = 0;
     for (auto _ : state) {
         for (const auto& page : pages()) {
@@ -133,9 +139,11 @@ void peakMemoryOverCorpus(benchmark::State& state) {
             if (std::getenv("BM_BENCH_PAGES"))
                 std::fprintf(stderr, "%zu bytes: %.2f\n", page.size(), ratio);
             worst = std::max(worst, ratio);
+            if (page.size() >= kSmallPage) worstFromSmall = std::max(worstFromSmall, ratio);
         }
     }
     state.counters["worst_page_ratio"] = worst;
+    state.counters["worst_ratio_from_2kb"] = worstFromSmall;
     state.counters["corpus_ratio"] =
         static_cast<double>(peaks) / static_cast<double>(state.iterations() * corpusBytes());
 }

@@ -7,7 +7,6 @@
 //
 // Usage: bm_bench_cycle [--articles N] [--kilobytes K] [--latency MS]
 //                       [--connections C ...] [--unmarked]
-#include <httplib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_site.h"
 #include "engine/clock.h"
 #include "engine/cycle_run.h"
 #include "net/curl_transfer.h"
@@ -40,56 +40,13 @@ struct Settings {
     bool unmarked = false;
 };
 
-std::string articlePage(int number, std::size_t bytes, bool unmarked) {
-    std::string page = "<html><head><title>Story " + std::to_string(number) +
-                       "</title></head><body><nav><a href=\"/\">Home</a></nav>\n";
-    page += unmarked ? "<article>" : "<!-- TextStart -->";
-    static const std::string kParagraph =
-        "<p>The council met on Tuesday and agreed the budget for the harbour, the ferry and "
-        "the market hall; the vote was close.</p>\n";
-    while (page.size() + kParagraph.size() + 60 < bytes) page += kParagraph;
-    page += unmarked ? "</article>" : "<!-- TextEnd -->";
-    return page + "\n</body></html>";
-}
-
-// The site runs in a process of its own, so its memory is not the cycle's.
-pid_t startSite(const Settings& settings, int& port) {
-    int ready[2];
-    if (pipe(ready) != 0) std::exit(2);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        httplib::Server site;
-        site.set_tcp_nodelay(true);
-        site.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        std::string index = "<html><head><title>Front page</title></head><body>\n";
-        for (int i = 0; i < settings.articles; ++i)
-            index += "<a href=\"/a/" + std::to_string(i) + ".html\">Story</a>\n";
-        index += "</body></html>";
-        const auto hold = std::chrono::milliseconds(settings.latencyMs);
-        site.Get("/index.html", [&](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(hold);
-            response.set_content(index, "text/html; charset=utf-8");
-        });
-        site.Get(R"(/a/(\d+)\.html)",
-                 [&](const httplib::Request& request, httplib::Response& response) {
-                     std::this_thread::sleep_for(hold);
-                     response.set_content(
-                         articlePage(std::stoi(request.matches[1]),
-                                     settings.kilobytes * std::size_t{1024}, settings.unmarked),
-                         // A type the site does not compress: a real server
-                         // sends pages it compressed once, not per request.
-                         "application/xhtml+xml; charset=utf-8");
-                 });
-        const int bound = site.bind_to_any_port("127.0.0.1");
-        if (write(ready[1], &bound, sizeof bound) != sizeof bound) std::_Exit(2);
-        site.listen_after_bind();
-        std::_Exit(0);
-    }
-    close(ready[1]);
-    if (read(ready[0], &port, sizeof port) != sizeof port) std::exit(2);
-    close(ready[0]);
-    return child;
+bm::bench::SiteShape shapeOf(const Settings& settings) {
+    bm::bench::SiteShape shape;
+    shape.articles = settings.articles;
+    shape.articleBytes = static_cast<std::size_t>(settings.kilobytes) * 1024;
+    shape.latencyMs = settings.latencyMs;
+    shape.unmarked = settings.unmarked;
+    return shape;
 }
 
 // Records where the build begins and what the book source holds then.
@@ -153,7 +110,7 @@ public:
 
 // One cycle, in a process of its own so its peak memory is its own. Writes
 // "seconds records bookBytes bookHash peakKiB" to out.
-void runCycle(const Settings& settings, int port, int connections, int out) {
+void runCycle(int port, int connections, int out) {
     int argc = 1;
     char name[] = "bm_bench_cycle";
     char* argv[] = {name, nullptr};
@@ -198,13 +155,13 @@ struct RunFigures {
     long peakKiB = 0;
 };
 
-RunFigures measureCycle(const Settings& settings, int port, int connections) {
+RunFigures measureCycle(int port, int connections) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::exit(2);
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        runCycle(settings, port, connections, pipeFds[1]);
+        runCycle(port, connections, pipeFds[1]);
     }
     close(pipeFds[1]);
     std::string text;
@@ -270,13 +227,13 @@ Settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Settings settings = parse(argc, argv);
-    int port = 0;
-    const pid_t site = startSite(settings, port);
+    bm::bench::BenchSite site = bm::bench::startBenchSite(shapeOf(settings));
+    const int port = site.port;
     std::printf("site: %d articles of %d KB, every answer held back %d ms\n", settings.articles,
                 settings.kilobytes, settings.latencyMs);
     std::vector<RunFigures> runs;
     for (const int connections : settings.connections) {
-        runs.push_back(measureCycle(settings, port, connections));
+        runs.push_back(measureCycle(port, connections));
         const RunFigures& run = runs.back();
         std::printf(
             "cycle, Connections=%-2d harvest %6.3f s  records %zu  book %zu bytes  "
@@ -290,7 +247,6 @@ int main(int argc, char** argv) {
     for (const RunFigures& run : runs)
         same = same && run.bookHash == runs.front().bookHash && run.bookBytes > 0;
     std::printf("book sources byte-identical across runs: %s\n", same ? "yes" : "NO");
-    kill(site, SIGTERM);
-    waitpid(site, nullptr, 0);
+    bm::bench::stopBenchSite(site);
     return same ? 0 : 1;
 }

@@ -4,11 +4,13 @@
 #include "transfer_setup.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/site_test.h"
 #include "engine/clock.h"
@@ -61,14 +63,19 @@ bool isAddress(const std::string& source) {
 }
 
 std::optional<Page> readFile(const PageCommand& command, std::string& error) {
-    std::ifstream in(command.source, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
+    // Read straight into the page's buffer: a large page is held once.
+    std::ifstream in(command.source, std::ios::binary | std::ios::ate);
+    std::string bytes;
+    if (in) {
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
     if (!in || in.bad()) {
         error = "cannot read " + command.source;
         return std::nullopt;
     }
-    return Page{bytes.str(), {}, command.base};
+    return Page{std::move(bytes), {}, command.base};
 }
 
 // Fetches through the program's own transfer, with the proxy of options.dat
@@ -119,8 +126,8 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(const Page& page, const PageCommand& command, const HarvestSettings& harvest) {
-    const ArticleText read = readArticle(page.bytes, page.contentType, page.address,
+void printArticle(Page page, const PageCommand& command, const HarvestSettings& harvest) {
+    const ArticleText read = readArticle(std::move(page.bytes), page.contentType, page.address,
                                          harvest.unmarkedPages == UnmarkedPages::Readable);
     if (command.format == "json") {
         std::cout << articleJson(read.article) << '\n';
@@ -147,7 +154,7 @@ int runPageCommand(const CommandLine& line) {
     const HarvestSettings harvest =
         loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
     std::string error;
-    const std::optional<Page> page =
+    std::optional<Page> page =
         isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
@@ -156,7 +163,7 @@ int runPageCommand(const CommandLine& line) {
     if (command.verb == Command::Links)
         printLinks(*page, command, harvest);
     else
-        printArticle(*page, command, harvest);
+        printArticle(std::move(*page), command, harvest);
     std::cout.flush();
     return kExitDone;
 }

@@ -1,5 +1,7 @@
 #include "article/article_block_builder.h"
 
+#include <utility>
+
 #include <libxml/tree.h>
 
 #include "article/article_block_shapes.h"
@@ -57,7 +59,7 @@ void BlockBuilder::build(xmlNode* root, const Skip& skip) {
 std::vector<Block> BlockBuilder::take() {
     while (m_open.size() > 1) close();
     flushLine(m_open.front());
-    return std::move(m_open.front().block.blocks);
+    return std::move(m_open.front().blocks);
 }
 
 bool BlockBuilder::enter(xmlNode* node, xmlNode* root, const Skip& skip) {
@@ -147,7 +149,7 @@ void BlockBuilder::enterBlock(xmlNode* element, std::string_view name) {
         if (top().part == Part::table) open(Part::row, nullptr);
         if (top().part == Part::row) {
             open(Part::cell, element);
-            top().block.ordered = name == "th";
+            top().header = name == "th";
             return;
         }
     }
@@ -155,7 +157,7 @@ void BlockBuilder::enterBlock(xmlNode* element, std::string_view name) {
     if (name == "table") return open(Part::table, element, BlockKind::table);
     if (name == "ul" || name == "ol") {
         open(Part::list, element, BlockKind::list);
-        top().block.ordered = name == "ol";
+        top().block.list().ordered = name == "ol";
         return;
     }
     if (isHeadingElement(name)) {
@@ -166,7 +168,7 @@ void BlockBuilder::enterBlock(xmlNode* element, std::string_view name) {
     if (name == "pre") return open(Part::preformatted, element, BlockKind::preformatted);
     if (name == "blockquote") {
         open(Part::holder, element, BlockKind::quote);
-        top().block.citeAddress =
+        top().block.quote().citeAddress =
             m_resolver.resolveHttp(attributeView(element, "cite")).value_or("");
         return;
     }
@@ -195,7 +197,7 @@ bool BlockBuilder::openCaption(const xmlNode* element, Part part) {
     }
     // Nothing to hang it on: a leaf that keeps nothing.
     open(Part::credit, element);
-    top().block.level = -1;
+    top().keeps = false;
     return true;
 }
 
@@ -204,9 +206,9 @@ Block* BlockBuilder::captionTarget() {
         Open& part = m_open[i];
         if (part.part == Part::holder && part.block.kind == BlockKind::figure) return &part.block;
         if (part.part != Part::holder) continue;
-        if (!part.runs.hasText() && !part.block.blocks.empty() &&
-            part.block.blocks.back().kind == BlockKind::figure)
-            return &part.block.blocks.back();
+        if (!part.runs.hasText() && !part.blocks.empty() &&
+            part.blocks.back().kind == BlockKind::figure)
+            return &part.blocks.back();
         if (!part.runs.hasText() && !part.deferred.empty()) return &part.deferred.back();
         return nullptr;
     }
@@ -289,18 +291,17 @@ void BlockBuilder::boundary() {
 void BlockBuilder::flushLine(Open& holder) {
     Runs runs = holder.runs.take();
     if (hasText(runs)) {
-        Block paragraph;
-        paragraph.runs = std::move(runs);
-        holder.block.blocks.push_back(std::move(paragraph));
+        holder.blocks.emplace_back();
+        holder.blocks.back().runs = std::move(runs);
     }
-    for (Block& figure : holder.deferred) holder.block.blocks.push_back(std::move(figure));
+    for (Block& figure : holder.deferred) holder.blocks.push_back(std::move(figure));
     holder.deferred.clear();
 }
 
 void BlockBuilder::emit(Block block) {
     Open& holder = nearestHolder();
     flushLine(holder);
-    holder.block.blocks.push_back(std::move(block));
+    holder.blocks.push_back(std::move(block));
 }
 
 BlockBuilder::Open* BlockBuilder::nearest(Part part) {
@@ -327,17 +328,18 @@ void BlockBuilder::close() {
         case Part::holder:
             return closeHolder(closing);
         case Part::list:
+            if (!std::as_const(closing.block).list().items.empty()) emit(std::move(closing.block));
+            return;
         case Part::table:
-            if (!closing.block.items.empty() || !closing.block.rows.empty())
-                emit(std::move(closing.block));
+            if (!std::as_const(closing.block).table().rows.empty()) emit(std::move(closing.block));
             return;
         case Part::row:
             if (top().part == Part::table && !closing.cells.empty())
-                top().block.rows.push_back({std::move(closing.cells)});
+                top().block.table().rows.push_back({std::move(closing.cells)});
             return;
         case Part::cell:
             if (top().part == Part::row)
-                top().cells.push_back({closing.runs.take(), closing.block.ordered});
+                top().cells.push_back({closing.runs.take(), closing.header});
             return;
         case Part::heading:
         case Part::preformatted:
@@ -353,55 +355,55 @@ void BlockBuilder::close() {
 // A caption or credit goes to its figure; a quote's source to the quote.
 void BlockBuilder::closePictureText(Open& closing) {
     Runs runs = closing.runs.take();
-    if (closing.block.level < 0 || !hasText(runs)) return;
+    if (!closing.keeps || !hasText(runs)) return;
     if (closing.part == Part::cite) {
-        if (isQuote(top())) top().block.cite = plainOf(runs);
+        if (isQuote(top())) top().block.quote().cite = plainOf(runs);
         return;
     }
     Block* figure = captionTarget();
     if (!figure) return;
     if (closing.part == Part::credit) {
-        std::string& credit = figure->figure.credit;
+        std::string& credit = figure->figure().credit;
         credit += credit.empty() ? "" : " ";
         credit += plainOf(runs);
         return;
     }
-    Runs& caption = figure->figure.caption;
-    if (!caption.empty()) caption.push_back({InlineKind::lineBreak, {}, {}, {}});
+    Runs& caption = figure->figure().caption;
+    if (!caption.empty()) caption.emplace_back(InlineKind::lineBreak);
     for (Inline& run : runs) caption.push_back(std::move(run));
 }
 
 void BlockBuilder::closeHolder(Open& closing) {
     flushLine(closing);
-    Block& block = closing.block;
     if (isItem(closing)) {
-        if (block.blocks.empty()) return;
+        if (closing.blocks.empty()) return;
         if (top().part == Part::list) {
-            top().block.items.push_back({std::move(block.blocks)});
+            top().block.list().items.push_back({std::move(closing.blocks)});
             return;
         }
-        for (Block& inner : block.blocks) emit(std::move(inner));
+        for (Block& inner : closing.blocks) emit(std::move(inner));
         return;
     }
-    if (block.kind == BlockKind::quote) {
-        if (!block.blocks.empty() || !block.cite.empty()) emit(std::move(block));
+    if (closing.block.kind == BlockKind::quote) {
+        Quote& quote = closing.block.quote();
+        quote.blocks = std::move(closing.blocks);
+        if (!quote.blocks.empty() || !quote.cite.empty()) emit(std::move(closing.block));
         return;
     }
-    closeFigure(block);
+    closeFigure(closing.block, closing.blocks);
 }
 
 // A figure's picture, then what else it held: a table, a quote, code. Its
 // loose text is about the picture: a caption when there is none.
-void BlockBuilder::closeFigure(Block& figure) {
-    std::vector<Block> inside = std::move(figure.blocks);
-    figure.blocks.clear();
-    const bool picture = !figure.figure.image.empty();
+void BlockBuilder::closeFigure(Block& figure, std::vector<Block>& inside) {
+    Figure& part = figure.figure();
+    const bool picture = !part.image.empty();
     std::vector<Block> others;
     for (Block& block : inside) {
         if (block.kind != BlockKind::paragraph)
             others.push_back(std::move(block));
-        else if (picture && figure.figure.caption.empty())
-            figure.figure.caption = std::move(block.runs);
+        else if (picture && part.caption.empty())
+            part.caption = std::move(block.runs);
     }
     if (picture) emit(std::move(figure));
     for (Block& block : others) emit(std::move(block));
@@ -417,20 +419,19 @@ void BlockBuilder::addImage(const xmlNode* element) {
     RunBuilder alt;
     alt.appendText(attributeView(image, "alt"));
     Open& holder = nearestHolder();
-    if (holder.block.kind == BlockKind::figure && holder.block.figure.image.empty()) {
-        holder.block.figure.image = std::move(address);
-        holder.block.figure.alt = plainOf(alt.take());
+    if (holder.block.kind == BlockKind::figure && holder.block.figure().image.empty()) {
+        holder.block.figure().image = std::move(address);
+        holder.block.figure().alt = plainOf(alt.take());
         return;
     }
     // A picture in a table of data is a flag or a logo.
     if (nearest(Part::cell)) return;
-    Block figure;
-    figure.kind = BlockKind::figure;
-    figure.figure.image = std::move(address);
-    figure.figure.alt = plainOf(alt.take());
+    Block figure(BlockKind::figure);
+    figure.figure().image = std::move(address);
+    figure.figure().alt = plainOf(alt.take());
     if (&holder == &top() && !holder.runs.hasText()) {
         flushLine(holder);
-        holder.block.blocks.push_back(std::move(figure));
+        holder.blocks.push_back(std::move(figure));
     } else {
         holder.deferred.push_back(std::move(figure));
     }

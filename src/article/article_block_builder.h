@@ -50,9 +50,12 @@ private:
         Part part = Part::holder;
         const xmlNode* element = nullptr;  // null for one the builder opened itself
         Block block;                       // what this part becomes
+        std::vector<Block> blocks;         // holder: the blocks inside it
         RunBuilder runs;
         std::vector<Block> deferred;   // figures met inside the line being built
         std::vector<TableCell> cells;  // row
+        bool header = false;           // cell: a <th>
+        bool keeps = true;             // caption, credit: false when nothing takes it
     };
 
     bool enter(xmlNode* node, xmlNode* root, const Skip& skip);
@@ -65,7 +68,7 @@ private:
     void open(Part part, const xmlNode* element, BlockKind kind = BlockKind::paragraph);
     void close();
     void closeHolder(Open& closing);
-    void closeFigure(Block& figure);
+    void closeFigure(Block& figure, std::vector<Block>& inside);
     void closePictureText(Open& closing);
     static bool isItem(const Open& part);
     static bool isQuote(const Open& part);

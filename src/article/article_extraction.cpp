@@ -119,7 +119,7 @@ std::vector<Block> linkedDataBlocks(std::string_view articleBody, const UrlResol
 
 std::string firstImage(const std::vector<Block>& blocks) {
     for (const Block& block : blocks)
-        if (block.kind == BlockKind::figure) return block.figure.image;
+        if (block.kind == BlockKind::figure) return block.figure().image;
     return {};
 }
 
@@ -183,19 +183,19 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
         chosen = agreedBlock(scorer, chosen, scorer.outsideParagraphs(located));
     std::vector<Block> blocks = pageBlocks(chosen, scorer, resolver, titles);
     trimEdges(blocks, article.bylines);
-    std::string text = plainTextOf(blocks);
-    if (const ArticleBlock* run = clearRun(scorer, text.size())) {
+    PlainTextMeasure text = measurePlainText(blocks);
+    if (const ArticleBlock* run = clearRun(scorer, text.bytes)) {
         blocks = pageBlocks(run, scorer, resolver, titles);
         trimEdges(blocks, article.bylines);
-        text = plainTextOf(blocks);
+        text = measurePlainText(blocks);
     }
     // A page may hide its text from the tree (drawn by script) yet state it
     // in its linked data.
-    if (text.size() * 2 < linkedText.size()) {
+    if (text.bytes * 2 < linkedText.size()) {
         blocks = std::move(linked);
-        text = linkedText;
+        text = measurePlainText(blocks);
     }
-    if (!looksLikeLanguage(text)) blocks.clear();
+    if (!text.language.looksLikeLanguage()) blocks.clear();
     article.blocks = std::move(blocks);
     if (article.leadImage.empty()) article.leadImage = firstImage(article.blocks);
     return article;

@@ -136,10 +136,10 @@ void writeRuns(JsonWriter& json, const Runs& runs) {
         } else if (run.kind != InlineKind::lineBreak) {
             if (run.kind == InlineKind::link) {
                 json.key("address");
-                json.string(run.address);
+                json.string(run.address());
             }
             json.key("runs");
-            writeRuns(json, run.children);
+            writeRuns(json, run.children());
         }
         json.endObject();
     }
@@ -151,7 +151,7 @@ void writeBlocks(JsonWriter& json, const std::vector<Block>& blocks);
 void writeTable(JsonWriter& json, const Block& table) {
     json.key("rows");
     json.beginArray();
-    for (const TableRow& row : table.rows) {
+    for (const TableRow& row : table.table().rows) {
         json.beginObject();
         json.key("cells");
         json.beginArray();
@@ -192,10 +192,10 @@ void writeBlockMembers(JsonWriter& json, const Block& block) {
             return writeRuns(json, block.runs);
         case BlockKind::list:
             json.key("ordered");
-            json.boolean(block.ordered);
+            json.boolean(block.list().ordered);
             json.key("items");
             json.beginArray();
-            for (const ListItem& item : block.items) {
+            for (const ListItem& item : block.list().items) {
                 json.beginObject();
                 json.key("blocks");
                 writeBlocks(json, item.blocks);
@@ -204,15 +204,15 @@ void writeBlockMembers(JsonWriter& json, const Block& block) {
             return json.endArray();
         case BlockKind::quote:
             json.key("blocks");
-            writeBlocks(json, block.blocks);
+            writeBlocks(json, block.quote().blocks);
             json.key("cite");
-            json.string(block.cite);
+            json.string(block.quote().cite);
             json.key("citeAddress");
-            return json.string(block.citeAddress);
+            return json.string(block.quote().citeAddress);
         case BlockKind::table:
             return writeTable(json, block);
         case BlockKind::figure:
-            return writeFigure(json, block.figure);
+            return writeFigure(json, block.figure());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "article/article.h"
 #include "article/article_plain_text.h"
 #include "article/article_runs.h"
+#include "article/article_text_measure.h"
 
 namespace bm {
 
@@ -11,7 +12,8 @@ namespace {
 // Appends a paragraph of the book, or several where two line breaks in a
 // row part it (in preformatted text): no blank or break at either end of
 // any, so the text reads back as the same paragraphs.
-void appendParagraph(std::string_view text, std::string& out) {
+template <typename Out>
+void appendParagraph(std::string_view text, Out& out) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find("\r\r", start);
@@ -21,14 +23,15 @@ void appendParagraph(std::string_view text, std::string& out) {
         while (begin < last && (text[begin] == '\r' || text[begin] == ' ')) ++begin;
         while (last > begin && (text[last - 1] == '\r' || text[last - 1] == ' ')) --last;
         if (begin < last) {
-            if (!out.empty()) out += "\r\r";
+            if (!out.empty()) out.append("\r\r");
             out.append(text.substr(begin, last - begin));
         }
         start = end + 2;
     }
 }
 
-void appendRuns(const Runs& runs, std::string& out) {
+template <typename Out>
+void appendRuns(const Runs& runs, Out& out) {
     std::string text;
     appendPlain(runs, text);
     // Preformatted lines are apart by "\n" in their text.
@@ -37,10 +40,12 @@ void appendRuns(const Runs& runs, std::string& out) {
     appendParagraph(text, out);
 }
 
-void appendBlocks(const std::vector<Block>& blocks, std::string& out);
+template <typename Out>
+void appendBlocks(const std::vector<Block>& blocks, Out& out);
 
-void appendTable(const Block& table, std::string& out) {
-    for (const TableRow& row : table.rows) {
+template <typename Out>
+void appendTable(const Block& table, Out& out) {
+    for (const TableRow& row : table.table().rows) {
         std::string line;
         for (const TableCell& cell : row.cells) {
             std::string text;
@@ -55,18 +60,19 @@ void appendTable(const Block& table, std::string& out) {
     }
 }
 
-void appendBlock(const Block& block, std::string& out) {
+template <typename Out>
+void appendBlock(const Block& block, Out& out) {
     switch (block.kind) {
         case BlockKind::paragraph:
         case BlockKind::heading:
         case BlockKind::preformatted:
             return appendRuns(block.runs, out);
         case BlockKind::list:
-            for (const ListItem& item : block.items) appendBlocks(item.blocks, out);
+            for (const ListItem& item : block.list().items) appendBlocks(item.blocks, out);
             return;
         case BlockKind::quote:
-            appendBlocks(block.blocks, out);
-            return appendParagraph(block.cite, out);
+            appendBlocks(block.quote().blocks, out);
+            return appendParagraph(block.quote().cite, out);
         case BlockKind::table:
             return appendTable(block, out);
         case BlockKind::figure:
@@ -74,7 +80,8 @@ void appendBlock(const Block& block, std::string& out) {
     }
 }
 
-void appendBlocks(const std::vector<Block>& blocks, std::string& out) {
+template <typename Out>
+void appendBlocks(const std::vector<Block>& blocks, Out& out) {
     for (const Block& block : blocks) appendBlock(block, out);
 }
 
@@ -87,9 +94,8 @@ Runs runsOf(std::string_view line) {
         std::size_t end = line.find('\r', start);
         if (end == std::string_view::npos) end = line.size();
         if (end > start)
-            runs.push_back(
-                {InlineKind::text, std::string(line.substr(start, end - start)), {}, {}});
-        if (end < line.size()) runs.push_back({InlineKind::lineBreak, {}, {}, {}});
+            runs.emplace_back(InlineKind::text, std::string(line.substr(start, end - start)));
+        if (end < line.size()) runs.emplace_back(InlineKind::lineBreak);
         start = end + 1;
     }
     return runs;
@@ -101,6 +107,12 @@ std::string plainTextOf(const std::vector<Block>& blocks) {
     std::string out;
     appendBlocks(blocks, out);
     return out;
+}
+
+PlainTextMeasure measurePlainText(const std::vector<Block>& blocks) {
+    PlainTextMeasure measure;
+    appendBlocks(blocks, measure);
+    return measure;
 }
 
 std::string articlePlainText(const Article& article) {

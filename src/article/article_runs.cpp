@@ -22,8 +22,8 @@ void trimTrailingBreaks(Runs& runs) {
             continue;
         }
         if (last.kind == InlineKind::text) return;
-        trimTrailingBreaks(last.children);
-        if (!last.children.empty()) return;
+        trimTrailingBreaks(last.children());
+        if (!last.children().empty()) return;
         runs.pop_back();
     }
 }
@@ -34,7 +34,7 @@ void trimLeadingBreaks(Runs& runs) {
     runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(leading));
     if (!runs.empty() && runs.front().kind != InlineKind::text &&
         runs.front().kind != InlineKind::lineBreak)
-        trimLeadingBreaks(runs.front().children);
+        trimLeadingBreaks(runs.front().children());
 }
 
 // A blank at the very end of the runs (one a closing span left) goes.
@@ -47,8 +47,8 @@ void trimTrailingBlank(Runs& runs) {
             last.text.pop_back();
         if (last.text.empty()) runs.pop_back();
     } else if (last.kind != InlineKind::lineBreak) {
-        trimTrailingBlank(last.children);
-        if (last.children.empty()) runs.pop_back();
+        trimTrailingBlank(last.children());
+        if (last.children().empty()) runs.pop_back();
     }
 }
 
@@ -58,10 +58,13 @@ Runs& RunBuilder::target() {
     return m_open.empty() ? m_runs : m_open.back().children;
 }
 
-void RunBuilder::appendCharacter(char c) {
+// The text grows by what is left of the piece at once, not by doubling: a
+// paragraph of 130 bytes takes 131, not 240.
+void RunBuilder::appendCharacter(char c, std::size_t rest) {
     Runs& runs = target();
-    if (runs.empty() || runs.back().kind != InlineKind::text) runs.push_back({});
+    if (runs.empty() || runs.back().kind != InlineKind::text) runs.emplace_back();
     std::string& text = runs.back().text;
+    if (text.size() + 2 > text.capacity()) text.reserve(text.size() + rest + 1);
     if (m_pendingSpace) text += ' ';
     m_pendingSpace = false;
     m_lastWasBreak = false;
@@ -80,7 +83,7 @@ void RunBuilder::appendText(std::string_view text) {
         } else if (isBlank(c)) {
             appendSpace();
         } else {
-            appendCharacter(c);
+            appendCharacter(c, text.size() - i);
         }
     }
 }
@@ -93,7 +96,7 @@ void RunBuilder::appendVerbatim(std::string_view text) {
         // Nothing blank opens the text.
         if (m_characters == 0 && (c == ' ' || c == '\t' || c == '\n')) continue;
         Runs& runs = target();
-        if (runs.empty() || runs.back().kind != InlineKind::text) runs.push_back({});
+        if (runs.empty() || runs.back().kind != InlineKind::text) runs.emplace_back();
         runs.back().text += c;
         m_lastWasBreak = false;
         ++m_characters;
@@ -107,7 +110,7 @@ void RunBuilder::appendSpace() {
 void RunBuilder::appendLineBreak() {
     m_pendingSpace = false;
     if (m_characters == 0) return;
-    target().push_back({InlineKind::lineBreak, {}, {}, {}});
+    target().emplace_back(InlineKind::lineBreak);
     m_lastWasBreak = true;
 }
 
@@ -122,7 +125,7 @@ void RunBuilder::openSpan(InlineKind kind, std::string address) {
     // A blank before a span stands outside it.
     if (m_pendingSpace) {
         Runs& runs = target();
-        if (runs.empty() || runs.back().kind != InlineKind::text) runs.push_back({});
+        if (runs.empty() || runs.back().kind != InlineKind::text) runs.emplace_back();
         runs.back().text += ' ';
         m_pendingSpace = false;
     }
@@ -134,7 +137,7 @@ void RunBuilder::closeSpan() {
     OpenSpan span = std::move(m_open.back());
     m_open.pop_back();
     if (span.children.empty()) return;
-    target().push_back({span.kind, {}, std::move(span.address), std::move(span.children)});
+    target().emplace_back(span.kind, std::move(span.children), std::move(span.address));
 }
 
 Runs RunBuilder::take() {
@@ -163,7 +166,7 @@ void appendPlain(const Runs& runs, std::string& out) {
                 out += '\r';
                 break;
             default:
-                appendPlain(run.children, out);
+                appendPlain(run.children(), out);
         }
     }
 }
@@ -171,7 +174,7 @@ void appendPlain(const Runs& runs, std::string& out) {
 bool hasText(const Runs& runs) {
     for (const Inline& run : runs) {
         if (run.kind == InlineKind::text && !run.text.empty()) return true;
-        if (hasText(run.children)) return true;
+        if (hasText(run.children())) return true;
     }
     return false;
 }

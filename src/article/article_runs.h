@@ -36,7 +36,7 @@ public:
 
 private:
     Runs& target();
-    void appendCharacter(char c);
+    void appendCharacter(char c, std::size_t rest);
 
     struct OpenSpan {
         InlineKind kind;

@@ -76,21 +76,27 @@ TextMeasure measureText(std::string_view utf8) {
     return measure;
 }
 
-bool looksLikeLanguage(std::string_view utf8) {
-    std::size_t all = 0;
-    std::size_t spacing = 0;
-    std::size_t broken = 0;
+void LanguageMeasure::add(std::string_view utf8) {
     forEachCodePoint(utf8, [&](char32_t c) {
-        ++all;
-        if (isBlank(c) || isUnspaced(c)) ++spacing;
+        ++m_all;
+        if (isBlank(c) || isUnspaced(c)) ++m_spacing;
         if (c == 0xFFFD || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
             (c >= 0x7F && c < 0xA0))
-            ++broken;
+            ++m_broken;
     });
-    if (all == 0) return false;
+}
+
+bool LanguageMeasure::looksLikeLanguage() const {
+    if (m_all == 0) return false;
     // A word or two need no blanks.
-    const bool spaced = all < kShortestJudged || spacing * 20 >= all;
-    return spaced && broken * 20 < all;
+    const bool spaced = m_all < kShortestJudged || m_spacing * 20 >= m_all;
+    return spaced && m_broken * 20 < m_all;
+}
+
+bool looksLikeLanguage(std::string_view utf8) {
+    LanguageMeasure measure;
+    measure.add(utf8);
+    return measure.looksLikeLanguage();
 }
 
 }  // namespace bm

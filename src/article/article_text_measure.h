@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace bm {
@@ -15,9 +16,20 @@ struct TextMeasure {
 
 TextMeasure measureText(std::string_view utf8);
 
-// Whether the text reads like some human language rather than the bytes of
-// a binary file: enough blanks between words (or a script written without
-// them), and few control or replacement characters.
+// Whether a text, given in pieces, reads like some human language rather
+// than the bytes of a binary file: enough blanks between words (or a script
+// written without them), and few control or replacement characters.
+class LanguageMeasure {
+public:
+    void add(std::string_view utf8);
+    bool looksLikeLanguage() const;
+
+private:
+    std::size_t m_all = 0;
+    std::size_t m_spacing = 0;
+    std::size_t m_broken = 0;
+};
+
 bool looksLikeLanguage(std::string_view utf8);
 
 }  // namespace bm

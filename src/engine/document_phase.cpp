@@ -47,16 +47,36 @@ void DocumentPhase::launch() {
 
 void DocumentPhase::arrived(std::size_t index, FetchResult result) {
     if (m_stopped) return;
-    m_slots[index].fetch.reset();
-    m_slots[index].result = std::move(result);
+    Slot& slot = m_slots[index];
+    slot.fetch.reset();
+    slot.read = readPage(slot.document, std::move(result));
     advance();
 }
 
+DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
+                                                FetchResult result) const {
+    ReadPage page;
+    if (result.failure) {
+        page.failure = std::move(result.failure);
+        return page;
+    }
+    const std::string address = result.finalUrl.empty() ? document.address : result.finalUrl;
+    try {
+        page.text = readArticle(std::move(result.body), result.contentType, address,
+                                m_unmarked == UnmarkedPages::Readable);
+    } catch (const Failure& failure) {
+        page.failure = failure;
+    } catch (const std::exception& e) {
+        page.failure = Failure(failure::kInternal, e.what());
+    }
+    return page;
+}
+
 void DocumentPhase::advance() {
-    while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].result) {
+    while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].read) {
         Slot& slot = m_slots[m_next];
-        const std::optional<std::string> failure = writeRecord(slot.document, *slot.result);
-        slot.result.reset();
+        const std::optional<std::string> failure = writeRecord(slot.document, *slot.read);
+        slot.read.reset();
         ++m_next;
         if (failure) ++m_failed;
         ArticleOutcome outcome{static_cast<int>(m_next), static_cast<int>(m_slots.size()),
@@ -80,23 +100,13 @@ void DocumentPhase::advance() {
 
 // A document that cannot be had gets no record, so no record ever repeats
 // another document's text.
-std::optional<std::string> DocumentPhase::writeRecord(const Document& document,
-                                                      const FetchResult& result) {
+std::optional<std::string> DocumentPhase::writeRecord(const Document& document, ReadPage& page) {
     const auto fail = [this](const Failure& failure) {
         m_policy.report(failure);
         return failure.description();
     };
-    if (result.failure) return fail(*result.failure);
-    ArticleText article;
-    try {
-        article = readArticle(result.body, result.contentType,
-                              result.finalUrl.empty() ? document.address : result.finalUrl,
-                              m_unmarked == UnmarkedPages::Readable);
-    } catch (const Failure& failure) {
-        return fail(failure);
-    } catch (const std::exception& e) {
-        return fail(Failure(failure::kInternal, e.what()));
-    }
+    if (page.failure) return fail(*page.failure);
+    ArticleText& article = page.text;
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
     if (!article.title && article.body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
@@ -124,7 +134,7 @@ void DocumentPhase::stop() {
     for (Slot& slot : m_slots) {
         if (slot.fetch) m_transfer.cancel(*slot.fetch);
         slot.fetch.reset();
-        slot.result.reset();
+        slot.read.reset();
     }
 }
 

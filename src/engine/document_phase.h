@@ -10,6 +10,7 @@
 #include "engine/cycle_observer.h"
 #include "engine/error_policy.h"
 #include "engine/serial_actions.h"
+#include "harvest/page_reading.h"
 #include "net/transfer.h"
 
 namespace bm {
@@ -37,17 +38,24 @@ public:
     int failed() const { return m_failed; }
 
 private:
+    // A page read as soon as it arrived, so its bytes and tree are freed at
+    // once; it waits for its turn in book order in this smaller form.
+    struct ReadPage {
+        std::optional<Failure> failure;  // the fetch or the reading failed
+        ArticleText text;
+    };
     struct Slot {
         Document document;
         std::optional<Transfer::FetchId> fetch;
-        std::optional<FetchResult> result;
+        std::optional<ReadPage> read;
     };
 
     void launch();
     void arrived(std::size_t index, FetchResult result);
+    ReadPage readPage(const Document& document, FetchResult result) const;
     void advance();
     // The reason there is no record, or nothing when there is one.
-    std::optional<std::string> writeRecord(const Document& document, const FetchResult& result);
+    std::optional<std::string> writeRecord(const Document& document, ReadPage& page);
     bool writeLine(const std::string& text);
 
     Transfer& m_transfer;

@@ -11,24 +11,30 @@
 
 namespace bm {
 
-ArticleText readArticle(std::string_view bytes, std::string_view contentType,
-                        std::string_view pageUrl, bool readUnmarked) {
+ArticleText readArticle(std::string bytes, std::string_view contentType, std::string_view pageUrl,
+                        bool readUnmarked) {
     ArticleText article;
-    const std::string page = decodeToUtf8(bytes, contentType);
-    HtmlDocument document(page);
-    article.title = pageTitle(document);
-    article.language = pageLanguage(document);
-    if (hasTextMarkers(page)) {
+    std::string page = takeAsUtf8(std::move(bytes), contentType);
+    const bool marked = hasTextMarkers(page);
+    if (marked) {
         try {
             article.body = pageBody(page);
-            article.article = articleFromPlainText(article.body);
         } catch (const Failure& failure) {
             article.bodyFailure = failure;
         }
-    } else if (readUnmarked) {
-        article.article = extractArticle(document, pageUrl);
-        article.body = articlePlainText(article.article);
     }
+    {
+        HtmlDocument document(page);
+        // The tree holds its own text: the page goes before the article is read.
+        std::string().swap(page);
+        article.title = pageTitle(document);
+        article.language = pageLanguage(document);
+        if (!marked && readUnmarked) article.article = extractArticle(document, pageUrl);
+    }
+    if (marked && !article.bodyFailure)
+        article.article = articleFromPlainText(article.body);
+    else if (!marked && readUnmarked)
+        article.body = articlePlainText(article.article);
     return article;
 }
 

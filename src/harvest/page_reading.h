@@ -27,8 +27,10 @@ struct ArticleText {
 // header), read as the book takes it: decoded to UTF-8; the marked body as
 // paragraphs when the page carries the text markers, else its article when
 // readUnmarked, or nothing.
-ArticleText readArticle(std::string_view bytes, std::string_view contentType,
-                        std::string_view pageUrl, bool readUnmarked);
+// The bytes are taken, and freed as soon as the page's tree is built, so a
+// large page is never held twice.
+ArticleText readArticle(std::string bytes, std::string_view contentType, std::string_view pageUrl,
+                        bool readUnmarked);
 
 // What an index page or feed gives a cycle.
 struct IndexLinks {

@@ -68,8 +68,11 @@ FetchWatch::Clock::time_point now() {
 }  // namespace
 
 CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
-                     const AccessSetting& access, SocketLedger& ledger)
+                     const AccessSetting& access, SocketLedger& ledger, BodyBudget& budget,
+                     BodyBudget::Serial serial)
     : m_ledger(ledger),
+      m_budget(budget),
+      m_serial(serial),
       m_watch(limits.stallTime, limits.fetchTime),
       m_guard(request.url, routeOf(access)),
       m_maxBodyBytes(
@@ -80,9 +83,11 @@ CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
     m_easy = curl_easy_init();
     if (!m_easy) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
     setOptions(request, limits, access);
+    m_budget.opened(m_serial);
 }
 
 CurlFetch::~CurlFetch() {
+    m_budget.closed(m_serial);
     m_ledger.forget(&m_states);
     curl_easy_cleanup(m_easy);
     curl_slist_free_all(m_headers);
@@ -297,6 +302,24 @@ size_t CurlFetch::onHeader(char* data, size_t size, size_t count, void* pointer)
     return line.size();
 }
 
+// A body that says its length is given its buffer at once: grown by
+// doubling, a 60 MB page would take up to twice its size. A compressed body
+// announces the compressed length, so this only ever helps.
+void CurlFetch::reserveAnnouncedBody() {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+        return;
+    if (announced > 0 && announced <= m_maxBodyBytes)
+        m_body.reserve(static_cast<std::size_t>(announced));
+}
+
+void CurlFetch::goOn() {
+    if (!m_waitsForRoom) return;
+    m_waitsForRoom = false;
+    m_watch.resumed(now());
+    curl_easy_pause(m_easy, CURLPAUSE_CONT);
+}
+
 size_t CurlFetch::onWrite(char* data, size_t size, size_t count, void* pointer) {
     CurlFetch* fetch = self(pointer);
     const size_t bytes = size * count;
@@ -306,7 +329,14 @@ size_t CurlFetch::onWrite(char* data, size_t size, size_t count, void* pointer) 
         fetch->m_bodyTooLarge = true;
         return 0;
     }
+    if (!fetch->m_budget.take(fetch->m_serial, static_cast<std::int64_t>(bytes))) {
+        // libcurl hands the same bytes again once the fetch goes on.
+        fetch->m_waitsForRoom = true;
+        fetch->m_watch.paused(now());
+        return CURL_WRITEFUNC_PAUSE;
+    }
     try {
+        if (fetch->m_body.empty()) fetch->reserveAnnouncedBody();
         fetch->m_body.append(data, bytes);
     } catch (const std::bad_alloc&) {
         return 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "net/body_budget.h"
 #include "net/fetch_watch.h"
 #include "net/redirect_guard.h"
 #include "net/socket_ledger.h"
@@ -24,6 +25,9 @@ struct TransferLimits {
     std::chrono::seconds fetchTime{120};
     // A body (as decoded) larger than this fails.
     std::int64_t maxBodyBytes = std::int64_t{64} * 1024 * 1024;
+    // The bodies of all fetches under way hold at most about this much; past
+    // it, later fetches wait for earlier ones to end.
+    std::int64_t bodiesInFlight = std::int64_t{128} * 1024 * 1024;
     long maxRedirects = 10;
     // The certificates to trust; empty: the system's trust store.
     std::string caFile;
@@ -42,7 +46,8 @@ class CurlFetch {
 public:
     // Throws Failure when the handle cannot be made.
     CurlFetch(const FetchRequest& request, const TransferLimits& limits,
-              const AccessSetting& access, SocketLedger& ledger);
+              const AccessSetting& access, SocketLedger& ledger, BodyBudget& budget,
+              BodyBudget::Serial serial);
     ~CurlFetch();
     CurlFetch(const CurlFetch&) = delete;
     CurlFetch& operator=(const CurlFetch&) = delete;
@@ -66,6 +71,10 @@ public:
     }
     // The transfer stops the fetch at limit; the result names it.
     void stoppedAt(TimeLimit limit) { m_stoppedAt = limit; }
+    // Whether the fetch waits for room in the transfer's body budget.
+    bool waitsForRoom() const { return m_waitsForRoom; }
+    // Lets a waiting fetch go on; it may wait again at once.
+    void goOn();
 
 private:
     void setOptions(const FetchRequest& request, const TransferLimits& limits,
@@ -79,10 +88,14 @@ private:
     static int onDebug(CURL*, curl_infotype type, char*, size_t, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    void reserveAnnouncedBody();
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
     SocketLedger& m_ledger;
+    BodyBudget& m_budget;
+    BodyBudget::Serial m_serial;
+    bool m_waitsForRoom = false;
     FetchStates m_states;
     FetchWatch m_watch;
     RedirectGuard m_guard;

@@ -57,7 +57,8 @@ Transfer::FetchId CurlTransfer::start(const FetchRequest& request, Done done, St
         return id;
     }
     try {
-        fetch.handle = std::make_unique<CurlFetch>(request, m_limits, m_access, m_ledger);
+        fetch.handle =
+            std::make_unique<CurlFetch>(request, m_limits, m_access, m_ledger, m_budget, id);
     } catch (const Failure& failure) {
         failLater(id, std::move(fetch), failure);
         return id;
@@ -95,6 +96,21 @@ void CurlTransfer::cancel(FetchId id) {
     Fetch fetch = std::move(found->second);
     m_fetches.erase(found);
     if (fetch.handle) curl_multi_remove_handle(m_driver.multi(), fetch.handle->easy());
+    fetch.handle.reset();
+    letWaitingFetchesGoOn();
+}
+
+void CurlTransfer::letWaitingFetchesGoOn() {
+    std::vector<FetchId> waiting;
+    for (const auto& [id, entry] : m_fetches)
+        if (entry.handle && entry.handle->waitsForRoom()) waiting.push_back(id);
+    // Each asks the budget again with its next bytes: the oldest fetch always
+    // goes on, the others wait again while there is no room.
+    for (const FetchId id : waiting) {
+        // Going on may hand bytes over at once, and may end the fetch.
+        const auto found = m_fetches.find(id);
+        if (found != m_fetches.end() && found->second.handle) found->second.handle->goOn();
+    }
 }
 
 // The ended fetches leave the map before any callback runs, and every
@@ -157,6 +173,7 @@ void CurlTransfer::deliver(std::vector<Ended> ended) {
         if (m_undelivered.erase(end.id) && end.fetch.done)
             callGuarded([&] { end.fetch.done(std::move(end.result)); });
     }
+    if (!ended.empty()) letWaitingFetchesGoOn();
 }
 
 void CurlTransfer::watchLimits() {

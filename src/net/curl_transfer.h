@@ -43,7 +43,10 @@ public:
     int accessMode() const override { return m_access.mode; }
 
     // Limits of the fetches started from now on.
-    void setLimits(const TransferLimits& limits) { m_limits = limits; }
+    void setLimits(const TransferLimits& limits) {
+        m_limits = limits;
+        m_budget.setLimit(limits.bodiesInFlight);
+    }
     const TransferLimits& limits() const { return m_limits; }
     // At most this many connections to one host at a time.
     void setConnectionsPerHost(int connections);
@@ -72,10 +75,13 @@ private:
     void deliver(std::vector<Ended> ended);
     void watchLimits();
     bool anyLimitPassed() const;
+    // Fetches that waited for room in the body budget go on while it has some.
+    void letWaitingFetchesGoOn();
 
     // The driver closes the kept-alive connections as it goes, and their
     // close hook reaches the ledger: the ledger goes after it.
     SocketLedger m_ledger;
+    BodyBudget m_budget{TransferLimits().bodiesInFlight};
     CurlMultiDriver m_driver;
     QTimer m_limitWatch;
     std::map<FetchId, Fetch> m_fetches;

@@ -28,6 +28,10 @@ public:
     void requestStarting(Clock::time_point now);
     // Bytes of an answer arrived.
     void arrived(Clock::time_point now);
+    // The transfer holds the fetch back (its memory budget), and lets it go
+    // on: the time it waited counts against neither limit.
+    void paused(Clock::time_point now);
+    void resumed(Clock::time_point now);
 
     // The limit the fetch has passed at now, if any. The fetch time counts
     // from the fetch's first look-up, connection or request, so waiting for a
@@ -43,6 +47,7 @@ private:
     std::optional<Clock::time_point> m_begun;
     // The last arrival, or the request's start; empty while no answer is awaited.
     std::optional<Clock::time_point> m_lastArrival;
+    std::optional<Clock::time_point> m_pausedSince;
 };
 
 }  // namespace bm

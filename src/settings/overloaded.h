@@ -8,4 +8,8 @@ struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 
+// clang 14 does not deduce an aggregate's arguments by itself.
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 }  // namespace bm

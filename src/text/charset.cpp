@@ -163,8 +163,17 @@ private:
     std::size_t m_unit;  // what an invalid character spans at least
 };
 
-std::optional<std::string> decodeAs(std::string_view bytes, std::string_view charset) {
-    if (charset == kUtf8) return utf8Valid(bytes) ? std::string(bytes) : repairedUtf8(bytes);
+// The text in charset, or nothing when iconv cannot read it. Bytes that are
+// valid UTF-8 read as UTF-8 give no new text: kept is then set, and the
+// caller takes them as they are.
+std::optional<std::string> decodeAs(std::string_view bytes, std::string_view charset, bool& kept) {
+    if (charset == kUtf8) {
+        if (utf8Valid(bytes)) {
+            kept = true;
+            return std::string();
+        }
+        return repairedUtf8(bytes);
+    }
     Converter converter(charset);
     if (!converter.usable()) return std::nullopt;
     return converter.convert(bytes);
@@ -182,22 +191,68 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
 
 }  // namespace
 
-std::string decodeToUtf8(std::string_view bytes, std::string_view contentType) {
+namespace {
+
+// How the page reads as UTF-8: a new text, or (kept) the bytes after
+// skipping `skipped` bytes of a byte-order mark, as they are.
+struct Decoding {
+    std::string text;
+    bool kept = false;
+    std::size_t skipped = 0;
+};
+
+Decoding decode(std::string_view bytes, std::string_view contentType) {
+    Decoding decoding;
     for (const auto& mark : kByteOrderMarks) {
         if (!bytes.starts_with(mark.bytes)) continue;
-        if (auto text = decodeAs(bytes.substr(mark.bytes.size()), mark.charset)) return *text;
+        decoding.skipped = mark.bytes.size();
+        if (auto text = decodeAs(bytes.substr(decoding.skipped), mark.charset, decoding.kept)) {
+            decoding.text = std::move(*text);
+            return decoding;
+        }
+        decoding.skipped = 0;
     }
     if (const auto charset = charsetOfLabel(contentTypeCharset(contentType))) {
-        if (auto text = decodeAs(bytes, *charset)) return *text;
+        if (auto text = decodeAs(bytes, *charset, decoding.kept)) {
+            decoding.text = std::move(*text);
+            return decoding;
+        }
     }
     const bool valid = utf8Valid(bytes);
     auto declared = xmlDeclarationCharset(bytes);
     if (!declared) declared = prescanMetaCharset(bytes);
     if (declared && !(valid && *declared != kUtf8 && hasNonAscii(bytes))) {
-        if (auto text = decodeAs(bytes, *declared)) return *text;
+        if (auto text = decodeAs(bytes, *declared, decoding.kept)) {
+            decoding.text = std::move(*text);
+            return decoding;
+        }
     }
-    if (valid) return std::string(bytes);
-    return decodeAs(bytes, "WINDOWS-1252").value_or(repairedUtf8(bytes));
+    if (valid) {
+        decoding.kept = true;
+        return decoding;
+    }
+    bool unused = false;
+    decoding.text = decodeAs(bytes, "WINDOWS-1252", unused).value_or(repairedUtf8(bytes));
+    return decoding;
+}
+
+}  // namespace
+
+std::string decodeToUtf8(std::string_view bytes, std::string_view contentType) {
+    Decoding decoding = decode(bytes, contentType);
+    if (decoding.kept) return std::string(bytes.substr(decoding.skipped));
+    return std::move(decoding.text);
+}
+
+std::string takeAsUtf8(std::string&& bytes, std::string_view contentType) {
+    Decoding decoding = decode(bytes, contentType);
+    if (decoding.kept) {
+        // A page is held once: UTF-8 already is taken over, not copied.
+        bytes.erase(0, decoding.skipped);
+        return std::move(bytes);
+    }
+    std::string().swap(bytes);
+    return std::move(decoding.text);
 }
 
 bool isValidUtf8(std::string_view bytes) {

@@ -25,6 +25,9 @@ namespace bm {
 // Bytes invalid in the chosen set become U+FFFD. Valid UTF-8 read as UTF-8
 // comes back byte for byte. Never throws; time linear in the input.
 std::string decodeToUtf8(std::string_view bytes, std::string_view contentType);
+// decodeToUtf8, taking the bytes: a page that is UTF-8 already comes back in
+// the same buffer, so a large page is never held twice.
+std::string takeAsUtf8(std::string&& bytes, std::string_view contentType);
 
 // Whether bytes are UTF-8 as Unicode allows it (no overlong forms, no
 // surrogates, nothing past U+10FFFF).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ std::string plainOf(const Runs& runs) {
     for (const Inline& run : runs) {
         if (run.kind == InlineKind::text) text += run.text;
         if (run.kind == InlineKind::lineBreak) text += '\n';
-        text += plainOf(run.children);
+        text += plainOf(run.children());
     }
     return text;
 }
@@ -70,6 +71,10 @@ TEST_P(ArticleStructureTest, ReadsTheBlocks) {
     EXPECT_NE(plain.find("council met on day 1 "), std::string::npos) << plain;
     EXPECT_NE(plain.find("council met on day 4 "), std::string::npos) << plain;
     GetParam().check(article, plain);
+    // And the spool form keeps all of it.
+    const std::optional<Article> spooled = articleFromBytes(articleBytes(article));
+    ASSERT_TRUE(spooled);
+    EXPECT_EQ(articleJson(*spooled), articleJson(article));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Article& article, const std::string& plain) {
                 const auto figures = blocksOf(article, BlockKind::figure);
                 ASSERT_EQ(figures.size(), 1u);
-                const Figure& figure = figures[0]->figure;
+                const Figure& figure = figures[0]->figure();
                 EXPECT_EQ(figure.image, "https://news.example/img/bridge.jpg");
                 EXPECT_EQ(figure.alt, "The old bridge");
                 EXPECT_EQ(plainOf(figure.caption), "The bridge in winter, before the works.");
@@ -109,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Article& article, const std::string&) {
                 std::vector<std::string> images;
                 for (const Block* figure : blocksOf(article, BlockKind::figure))
-                    images.push_back(figure->figure.image);
+                    images.push_back(figure->figure().image);
                 const std::string base = "https://news.example/2026/12/13/";
                 EXPECT_EQ(images, (std::vector<std::string>{base + "lazy.jpg", base + "big.jpg",
                                                             base + "a2.jpg", base + "pic.webp"}));
@@ -124,15 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                 const auto lists = blocksOf(article, BlockKind::list);
                 ASSERT_EQ(lists.size(), 1u);
                 const Block& list = *lists[0];
-                EXPECT_TRUE(list.ordered);
-                ASSERT_EQ(list.items.size(), 2u);
-                ASSERT_EQ(list.items[0].blocks.size(), 2u);
-                EXPECT_EQ(plainOf(list.items[0].blocks[0].runs), "Close the road");
-                const Block& inner = list.items[0].blocks[1];
+                EXPECT_TRUE(list.list().ordered);
+                ASSERT_EQ(list.list().items.size(), 2u);
+                ASSERT_EQ(list.list().items[0].blocks.size(), 2u);
+                EXPECT_EQ(plainOf(list.list().items[0].blocks[0].runs), "Close the road");
+                const Block& inner = list.list().items[0].blocks[1];
                 EXPECT_EQ(inner.kind, BlockKind::list);
-                EXPECT_FALSE(inner.ordered);
-                ASSERT_EQ(inner.items.size(), 2u);
-                EXPECT_EQ(plainOf(inner.items[1].blocks[0].runs), "south side");
+                EXPECT_FALSE(inner.list().ordered);
+                ASSERT_EQ(inner.list().items.size(), 2u);
+                EXPECT_EQ(plainOf(inner.list().items[1].blocks[0].runs), "south side");
                 EXPECT_NE(
                     plain.find("Close the road\r\rnorth side\r\rsouth side\r\rOpen the ferry"),
                     std::string::npos)
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Article& article, const std::string& plain) {
                 const auto tables = blocksOf(article, BlockKind::table);
                 ASSERT_EQ(tables.size(), 1u);
-                const auto& rows = tables[0]->rows;
+                const auto& rows = tables[0]->table().rows;
                 ASSERT_EQ(rows.size(), 3u);
                 ASSERT_EQ(rows[0].cells.size(), 2u);
                 EXPECT_TRUE(rows[0].cells[0].header);
@@ -157,22 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_NE(plain.find("Week Road\r\r1 closed\r\r2 open at night"), std::string::npos)
                     << plain;
             }},
-        StructureCase{"quote_with_cite",
-                      page("", "<article>" + story(1, 2) +
-                                   "<blockquote cite='/interviews/mayor'><p>We will keep the town "
-                                   "moving.</p><footer>The mayor</footer></blockquote>" +
-                                   story(3, 4) + "</article>"),
-                      [](const Article& article, const std::string& plain) {
-                          const auto quotes = blocksOf(article, BlockKind::quote);
-                          ASSERT_EQ(quotes.size(), 1u);
-                          const Block& quote = *quotes[0];
-                          ASSERT_EQ(quote.blocks.size(), 1u);
-                          EXPECT_EQ(plainOf(quote.blocks[0].runs), "We will keep the town moving.");
-                          EXPECT_EQ(quote.cite, "The mayor");
-                          EXPECT_EQ(quote.citeAddress, "https://news.example/interviews/mayor");
-                          EXPECT_NE(plain.find("We will keep the town moving.\r\rThe mayor"),
-                                    std::string::npos);
-                      }},
+        StructureCase{
+            "quote_with_cite",
+            page("", "<article>" + story(1, 2) +
+                         "<blockquote cite='/interviews/mayor'><p>We will keep the town "
+                         "moving.</p><footer>The mayor</footer></blockquote>" +
+                         story(3, 4) + "</article>"),
+            [](const Article& article, const std::string& plain) {
+                const auto quotes = blocksOf(article, BlockKind::quote);
+                ASSERT_EQ(quotes.size(), 1u);
+                const Block& quote = *quotes[0];
+                ASSERT_EQ(quote.quote().blocks.size(), 1u);
+                EXPECT_EQ(plainOf(quote.quote().blocks[0].runs), "We will keep the town moving.");
+                EXPECT_EQ(quote.quote().cite, "The mayor");
+                EXPECT_EQ(quote.quote().citeAddress, "https://news.example/interviews/mayor");
+                EXPECT_NE(plain.find("We will keep the town moving.\r\rThe mayor"),
+                          std::string::npos);
+            }},
         StructureCase{"headings_inside_and_outside_the_body",
                       page("", "<nav><h2>Sections</h2><a href='/'>Home</a></nav><article>" +
                                    story(1, 2) + "<h3>What the works mean</h3>" + story(3, 4) +
@@ -267,12 +273,12 @@ TEST(ArticleRunsTest, KeepsEmphasisLinksAndLineBreaksAsRuns) {
     ASSERT_EQ(runs.size(), 9u);
     EXPECT_EQ(runs[0].text, "The ");
     EXPECT_EQ(runs[1].kind, InlineKind::emphasis);
-    EXPECT_EQ(plainOf(runs[1].children), "old");
+    EXPECT_EQ(plainOf(runs[1].children()), "old");
     EXPECT_EQ(runs[3].kind, InlineKind::strong);
     EXPECT_EQ(runs[5].kind, InlineKind::link);
-    EXPECT_EQ(runs[5].address, "https://news.example/road");
-    ASSERT_EQ(runs[5].children.size(), 3u);
-    EXPECT_EQ(runs[5].children[1].kind, InlineKind::code);
+    EXPECT_EQ(runs[5].address(), "https://news.example/road");
+    ASSERT_EQ(runs[5].children().size(), 3u);
+    EXPECT_EQ(runs[5].children()[1].kind, InlineKind::code);
     EXPECT_EQ(runs[7].kind, InlineKind::lineBreak);
     EXPECT_EQ(runs[8].text, "Its repair starts in spring.");
     EXPECT_EQ(articlePlainText(article).find(
@@ -288,8 +294,8 @@ TEST(ArticleRunsTest, ResolvesAgainstThePagesBase) {
                   "<figure><img src='pics/a.jpg'></figure>" +
                       story(1, 4) + "</article>"));
     ASSERT_FALSE(article.blocks.empty());
-    EXPECT_EQ(article.blocks[0].runs[0].address, "https://cdn.example/news/other.html");
-    EXPECT_EQ(blocksOf(article, BlockKind::figure).at(0)->figure.image,
+    EXPECT_EQ(article.blocks[0].runs[0].address(), "https://cdn.example/news/other.html");
+    EXPECT_EQ(blocksOf(article, BlockKind::figure).at(0)->figure().image,
               "https://cdn.example/news/pics/a.jpg");
 }
 

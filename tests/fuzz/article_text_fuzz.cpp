@@ -2,8 +2,11 @@
 // line break but as a run of its own, addresses are absolute http(s),
 // headings are of levels 1 to 6; its plain text is in the book's form
 // (paragraphs apart by "\r\r", no break leading or trailing) and reads back
-// the same; its JSON is one valid JSON object.
+// the same; its JSON is one valid JSON object; its spool form reads back
+// the same. The same bytes as a spool form: nothing, or an article whose
+// texts are UTF-8 and whose form reads back the same.
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "article/article.h"
@@ -34,11 +37,11 @@ void checkRuns(const Runs& runs, bool lines = false) {
             fuzz::require(!run.text.empty(), "a text run is never empty");
             checkText(run.text, "a run's text is UTF-8", lines);
         }
-        if (run.kind == InlineKind::link) checkAddress(run.address);
-        fuzz::require(run.children.empty() ||
+        if (run.kind == InlineKind::link) checkAddress(run.address());
+        fuzz::require(run.children().empty() ||
                           (run.kind != InlineKind::text && run.kind != InlineKind::lineBreak),
                       "only spans hold runs");
-        checkRuns(run.children, lines);
+        checkRuns(run.children(), lines);
     }
 }
 
@@ -47,19 +50,19 @@ void checkBlocks(const std::vector<Block>& blocks) {
         checkRuns(block.runs, block.kind == BlockKind::preformatted);
         if (block.kind == BlockKind::heading)
             fuzz::require(block.level >= 1 && block.level <= 6, "a heading's level is 1 to 6");
-        for (const ListItem& item : block.items) {
+        for (const ListItem& item : block.list().items) {
             fuzz::require(!item.blocks.empty(), "a list item holds blocks");
             checkBlocks(item.blocks);
         }
-        checkBlocks(block.blocks);
-        checkText(block.cite, "a cite is UTF-8");
-        checkAddress(block.citeAddress);
-        for (const TableRow& row : block.rows)
+        checkBlocks(block.quote().blocks);
+        checkText(block.quote().cite, "a cite is UTF-8");
+        checkAddress(block.quote().citeAddress);
+        for (const TableRow& row : block.table().rows)
             for (const TableCell& cell : row.cells) checkRuns(cell.runs);
-        checkAddress(block.figure.image);
-        checkText(block.figure.alt, "an alt text is UTF-8");
-        checkText(block.figure.credit, "a credit is UTF-8");
-        checkRuns(block.figure.caption);
+        checkAddress(block.figure().image);
+        checkText(block.figure().alt, "an alt text is UTF-8");
+        checkText(block.figure().credit, "a credit is UTF-8");
+        checkRuns(block.figure().caption);
     }
 }
 
@@ -134,9 +137,37 @@ bool jsonValue(std::string_view json, std::size_t& at, int depth) {
     return at > start && std::isdigit(static_cast<unsigned char>(json[at - 1]));
 }
 
+void checkJson(const std::string& json) {
+    fuzz::require(fuzz::isUtf8(json), "the JSON is UTF-8", json);
+    std::size_t at = 0;
+    const bool valid = json.front() == '{' && jsonValue(json, at, 0);
+    skipBlanks(json, at);
+    fuzz::require(valid && at == json.size(), "the JSON is one valid object", json);
+}
+
+void checkSpooled(const Article& article, const std::string& json) {
+    const std::string bytes = articleBytes(article);
+    const std::optional<Article> read = articleFromBytes(bytes);
+    fuzz::require(read.has_value(), "the spool form reads back", bytes);
+    fuzz::require(articleJson(*read) == json, "the spool form reads back the same", bytes);
+    fuzz::require(articleBytes(*read) == bytes, "the spool form writes the same again", bytes);
+}
+
+void checkSpoolBytes(std::string_view bytes) {
+    const std::optional<Article> read = articleFromBytes(bytes);
+    if (!read) return;
+    for (const std::string* field :
+         {&read->headline, &read->published, &read->siteName, &read->language, &read->leadImage})
+        fuzz::require(fuzz::isUtf8(*field), "a spooled field is UTF-8", *field);
+    const std::string json = articleJson(*read);
+    checkJson(json);
+    checkSpooled(*read, json);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkSpoolBytes(fuzz::bytesOf(data, size));
     HtmlDocument document(fuzz::bytesOf(data, size));
     const Article article = extractArticle(document, "https://news.example/2026/story.html");
     for (const std::string* field :
@@ -158,10 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the plain text reads back the same", text);
 
     const std::string json = articleJson(article);
-    fuzz::require(fuzz::isUtf8(json), "the JSON is UTF-8", json);
-    std::size_t at = 0;
-    const bool valid = json.front() == '{' && jsonValue(json, at, 0);
-    skipBlanks(json, at);
-    fuzz::require(valid && at == json.size(), "the JSON is one valid object", json);
+    checkJson(json);
+    checkSpooled(article, json);
     return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 
 using std::chrono::seconds;
 
-enum class Step { Connecting, Request, Arrival, Check };
+enum class Step { Connecting, Request, Arrival, Pause, Resume, Check };
 
 struct Event {
     Step step;
@@ -28,7 +28,7 @@ TEST(FetchWatch, LimitsCountOnlyWhatTheFetchItselfWaitsFor) {
     constexpr auto stall = TimeLimit::Stall;
     constexpr auto tooLong = TimeLimit::FetchTime;
     constexpr Step request = Step::Request, arrival = Step::Arrival, check = Step::Check,
-                   connecting = Step::Connecting;
+                   connecting = Step::Connecting, pause = Step::Pause, resume = Step::Resume;
     // Stall time 10 s, fetch time 60 s.
     const std::vector<WatchCase> cases = {
         {"queued for a connection", {{check, 1000, {}}}},
@@ -61,6 +61,19 @@ TEST(FetchWatch, LimitsCountOnlyWhatTheFetchItselfWaitsFor) {
           {check, 159, {}},
           {check, 160, tooLong}}},
         {"fetch time outranks a stall", {{request, 0, {}}, {check, 60, tooLong}}},
+        // Held back by the transfer's memory budget, not by the server.
+        {"a paused fetch passes no limit",
+         {{request, 0, {}}, {arrival, 5, {}}, {pause, 6, {}}, {check, 500, {}}}},
+        {"the time paused counts against neither limit",
+         {{request, 0, {}},
+          {arrival, 5, {}},
+          {pause, 6, {}},
+          {resume, 206, {}},
+          {check, 214, {}},
+          {check, 215, stall},
+          {arrival, 250, {}},
+          {check, 259, {}},
+          {check, 260, tooLong}}},
     };
     const FetchWatch::Clock::time_point origin{};
     for (const WatchCase& c : cases) {
@@ -76,6 +89,12 @@ TEST(FetchWatch, LimitsCountOnlyWhatTheFetchItselfWaitsFor) {
                     break;
                 case Step::Arrival:
                     watch.arrived(at);
+                    break;
+                case Step::Pause:
+                    watch.paused(at);
+                    break;
+                case Step::Resume:
+                    watch.resumed(at);
                     break;
                 case Step::Check:
                     EXPECT_EQ(watch.passed(at), event.passed) << c.what << " at " << event.at;

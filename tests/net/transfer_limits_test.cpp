@@ -177,6 +177,30 @@ TEST_F(TransferLimitsTest, RequestMayLowerTheCapForItsOwnBody) {
     }
 }
 
+// Many large bodies at once on a fast network wait for room, and each
+// still arrives whole; a fetch held back is not taken for a stalled one.
+TEST_F(TransferLimitsTest, BodiesPastTheBudgetWaitAndStillArriveWhole) {
+    TransferLimits limits = transfer.limits();
+    limits.bodiesInFlight = 512 * 1024;
+    limits.stallTime = std::chrono::seconds(1);
+    transfer.setLimits(limits);
+    constexpr int kFetches = 6;
+    constexpr std::size_t kBytes = 800 * 1024;
+    std::vector<FetchResult> results(kFetches);
+    int ended = 0;
+    for (int i = 0; i < kFetches; ++i)
+        transfer.start({server.url("/sized/" + std::to_string(kBytes)), {}, {}},
+                       [&, i](FetchResult result) {
+                           results[i] = std::move(result);
+                           ++ended;
+                       });
+    ASSERT_TRUE(waitFor([&] { return ended == kFetches; }));
+    for (const FetchResult& result : results) {
+        EXPECT_FALSE(result.failure) << result.failure->description();
+        EXPECT_EQ(result.body, std::string(kBytes, 'a'));
+    }
+}
+
 TEST_F(TransferLimitsTest, CompressedBodyIsDecoded) {
     EXPECT_EQ(fetchText(transfer, server.url("/gzip")), "<p>Compressed news</p>");
 }

@@ -18,10 +18,32 @@ struct Case {
     std::string expected;
 };
 
+// Both ways of decoding give the same text.
 void expectDecoded(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes) + " as " + c.contentType);
         EXPECT_EQ(decodeToUtf8(c.bytes, c.contentType), c.expected);
+        EXPECT_EQ(takeAsUtf8(std::string(c.bytes), c.contentType), c.expected);
+    }
+}
+
+// A large page is held once: when it is UTF-8 already, its buffer is the text.
+TEST(TakeAsUtf8, AUtf8PageKeepsItsBuffer) {
+    const struct {
+        std::string page;
+        const char* contentType;
+    } cases[] = {
+        {"<html>Caf\xC3\xA9 " + std::string(4096, 'x') + "</html>", ""},
+        {"<html>plain " + std::string(4096, 'x') + "</html>", "text/html; charset=utf-8"},
+        {"<meta charset=\"utf-8\">" + std::string(4096, 'x'), "text/html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        std::string bytes = c.page;
+        const char* buffer = bytes.data();
+        const std::string text = takeAsUtf8(std::move(bytes), c.contentType);
+        EXPECT_EQ(text, c.page);
+        EXPECT_EQ(text.data(), buffer);
     }
 }
 

@@ -1,0 +1,75 @@
+#include "bench_site.h"
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace bm::bench {
+
+std::string benchArticlePage(int number, std::size_t bytes, bool unmarked) {
+    std::string page = "<html><head><title>Story " + std::to_string(number) +
+                       "</title></head><body><nav><a href=\"/\">Home</a></nav>\n";
+    page += unmarked ? "<article>" : "<!-- TextStart -->";
+    static const std::string kParagraph =
+        "<p>The council met on Tuesday and agreed the budget for the harbour, the ferry and "
+        "the market hall; the vote was close.</p>\n";
+    page.reserve(bytes + 100);
+    while (page.size() + kParagraph.size() + 60 < bytes) page += kParagraph;
+    page += unmarked ? "</article>" : "<!-- TextEnd -->";
+    return page + "\n</body></html>";
+}
+
+BenchSite startBenchSite(const SiteShape& shape) {
+    int ready[2];
+    if (pipe(ready) != 0) std::exit(2);
+    BenchSite site;
+    site.pid = fork();
+    if (site.pid == 0) {
+        close(ready[0]);
+        httplib::Server server;
+        server.set_tcp_nodelay(true);
+        // A reader busy with a large page must not be cut off by the site.
+        server.set_write_timeout(600, 0);
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        std::string index = "<html><head><title>Front page</title></head><body>\n";
+        for (int i = 0; i < shape.articles; ++i)
+            index += "<a href=\"/a/" + std::to_string(i) + ".html\">Story</a>\n";
+        index += "</body></html>";
+        const auto hold = std::chrono::milliseconds(shape.latencyMs);
+        server.Get("/index.html", [&](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(hold);
+            response.set_content(index, "text/html; charset=utf-8");
+        });
+        server.Get(R"(/a/(\d+)\.html)",
+                   [&](const httplib::Request& request, httplib::Response& response) {
+                       std::this_thread::sleep_for(hold);
+                       response.set_content(benchArticlePage(std::stoi(request.matches[1]),
+                                                             shape.articleBytes, shape.unmarked),
+                                            // A type the site does not compress: a real
+                                            // server sends pages it compressed once.
+                                            "application/xhtml+xml; charset=utf-8");
+                   });
+        const int bound = server.bind_to_any_port("127.0.0.1");
+        if (write(ready[1], &bound, sizeof bound) != sizeof bound) std::_Exit(2);
+        server.listen_after_bind();
+        std::_Exit(0);
+    }
+    close(ready[1]);
+    if (read(ready[0], &site.port, sizeof site.port) != sizeof site.port) std::exit(2);
+    close(ready[0]);
+    return site;
+}
+
+void stopBenchSite(BenchSite& site) {
+    if (site.pid <= 0) return;
+    kill(site.pid, SIGTERM);
+    waitpid(site.pid, nullptr, 0);
+    site.pid = -1;
+}
+
+}  // namespace bm::bench

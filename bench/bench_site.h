@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace bm::bench {
+
+// A news site on loopback in a process of its own (so its memory is not the
+// measured program's): an index page at /index.html linking every article at
+// /a/N.html, each answer held back latencyMs, as a near, fast news server.
+struct SiteShape {
+    int articles = 200;
+    std::size_t articleBytes = 20 * 1024;
+    int latencyMs = 50;
+    bool unmarked = false;  // <article> pages instead of pages with text markers
+};
+
+struct BenchSite {
+    pid_t pid = -1;
+    int port = 0;
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+BenchSite startBenchSite(const SiteShape& shape);
+void stopBenchSite(BenchSite& site);
+
+// An article page of about bytes, of paragraphs of plain prose.
+std::string benchArticlePage(int number, std::size_t bytes, bool unmarked);
+
+}  // namespace bm::bench
