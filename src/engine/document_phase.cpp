@@ -1,11 +1,20 @@
 #include "engine/document_phase.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "engine/phase_fetch.h"
 #include "harvest/page_reading.h"
 
 namespace bm {
+
+namespace {
+
+// Pages from here up leave enough freed heap behind to be worth returning.
+constexpr std::size_t kLargePageBytes = std::size_t{4} * 1024 * 1024;
+
+}  // namespace
 
 DocumentPhase::DocumentPhase(Transfer& transfer, CycleObserver& observer, ErrorPolicy& policy,
                              SerialActions& actions, BookSource& bookSource)
@@ -49,7 +58,11 @@ void DocumentPhase::arrived(std::size_t index, FetchResult result) {
     if (m_stopped) return;
     Slot& slot = m_slots[index];
     slot.fetch.reset();
+    const bool large = result.body.size() >= kLargePageBytes;
     slot.read = readPage(slot.document, std::move(result));
+    // The tree of a large page leaves the heap in pieces the allocator keeps;
+    // given back now, the next large page does not stack on top of them.
+    if (large) malloc_trim(0);
     advance();
 }
 
