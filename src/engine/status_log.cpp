@@ -33,8 +33,12 @@ void StatusLog::cycleSummary(const CycleSummary& summary) {
 }
 
 std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
-    const std::string position =
-        "[" + std::to_string(outcome.index) + "/" + std::to_string(outcome.total) + "] ";
+    // Appended piece by piece: GCC 12 warns falsely of overlap on "[" + text.
+    std::string position = "[";
+    position += std::to_string(outcome.index);
+    position += "/";
+    position += std::to_string(outcome.total);
+    position += "] ";
     if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
     return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
 }
