@@ -60,8 +60,9 @@ TEST_F(FinishTest, SuccessReportGivesTheDatedTitleAndTheSecondsTheCycleTook) {
     clock.seconds += 73.5;
     builder.finishBuild();
     EXPECT_EQ(cycle->result(), CycleResult::Built);
-    EXPECT_EQ(observer.statuses().back(), "Process on 05.03.2001 complete in 73.5  seconds; the book is " +
-                                              folder.path() + "/news0305.pkg.");
+    EXPECT_EQ(observer.statuses().back(),
+              "Process on 05.03.2001 complete in 73.5  seconds; the book is " + folder.path() +
+                  "/news0305.pkg.");
 }
 
 TEST_F(FinishTest, SecondsAreWrittenInTheirShortestForm) {
@@ -86,7 +87,6 @@ TEST_F(FinishTest, JobCarriesWhatTheCycleComputedAtStart) {
     EXPECT_TRUE(job.unattended);
     EXPECT_EQ(job.buildAttempts, 3);
 }
-
 
 TEST_F(FinishTest, StopDuringTheBuildIsLeftToTheRoad) {
     oneArticle();
@@ -134,7 +134,7 @@ TEST_F(FinishTest, NothingHappensAfterTheFinish) {
     const std::size_t logged = observer.log.size();
     cycle->stop();
     cycle->abandon();
-    cycle->dropSection(0);
+    cycle->dropSection("Alpha");
     EXPECT_EQ(observer.log.size(), logged);
 }
 
