@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "article/article.h"
+#include "corpus_pages.h"
 #include "html/html_document.h"
 #include "text/charset.h"
 
@@ -55,33 +56,19 @@ void operator delete(void* block, std::size_t) noexcept {
 
 namespace {
 
-std::vector<std::string> corpusPages() {
-    std::vector<std::filesystem::path> paths;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(BM_CORPUS_DIR, error)) {
-        const auto page = entry.path() / "page.html";
-        if (std::filesystem::is_regular_file(page, error)) paths.push_back(page);
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> pages;
-    for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        pages.push_back(bm::decodeToUtf8(bytes.str(), {}));
-    }
-    return pages;
-}
-
+// The corpus pages in UTF-8, as the program reads them.
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> corpus = corpusPages();
-    return corpus;
+    static const std::vector<std::string> decoded = [] {
+        std::vector<std::string> texts;
+        for (const std::string& bytes : bm::bench::corpusPages())
+            texts.push_back(bm::decodeToUtf8(bytes, {}));
+        return texts;
+    }();
+    return decoded;
 }
 
-std::int64_t corpusBytes() {
-    std::int64_t bytes = 0;
-    for (const auto& page : pages()) bytes += static_cast<std::int64_t>(page.size());
-    return bytes;
+std::int64_t decodedCorpusBytes() {
+    return bm::bench::totalBytes(pages());
 }
 
 // Parse and extract: what the target speed is about.
@@ -94,7 +81,7 @@ void articleTextOverCorpus(benchmark::State& state) {
             benchmark::DoNotOptimize(article);
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * decodedCorpusBytes());
 }
 BENCHMARK(articleTextOverCorpus)->Unit(benchmark::kMillisecond);
 
@@ -108,7 +95,7 @@ void plainTextOverCorpus(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * decodedCorpusBytes());
 }
 BENCHMARK(plainTextOverCorpus)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +132,7 @@ void peakMemoryOverCorpus(benchmark::State& state) {
     state.counters["worst_page_ratio"] = worst;
     state.counters["worst_ratio_from_2kb"] = worstFromSmall;
     state.counters["corpus_ratio"] =
-        static_cast<double>(peaks) / static_cast<double>(state.iterations() * corpusBytes());
+        static_cast<double>(peaks) / static_cast<double>(state.iterations() * decodedCorpusBytes());
 }
 BENCHMARK(peakMemoryOverCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -157,7 +144,7 @@ void parseOverCorpus(benchmark::State& state) {
             benchmark::DoNotOptimize(document.root());
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * decodedCorpusBytes());
 }
 BENCHMARK(parseOverCorpus)->Unit(benchmark::kMillisecond);
 

@@ -6,15 +6,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace bm::bench {
 
-std::string benchArticlePage(int number, std::size_t bytes, bool unmarked) {
+std::string benchArticlePage(int number, std::size_t bytes, bool unmarked, bool withImage) {
     std::string page = "<html><head><title>Story " + std::to_string(number) +
                        "</title></head><body><nav><a href=\"/\">Home</a></nav>\n";
     page += unmarked ? "<article>" : "<!-- TextStart -->";
+    if (withImage)
+        page += "<figure><img src=\"/i/" + std::to_string(number) +
+                ".jpg\" alt=\"The harbour\"><figcaption>The harbour.</figcaption></figure>\n";
     static const std::string kParagraph =
         "<p>The council met on Tuesday and agreed the budget for the harbour, the ferry and "
         "the market hall; the vote was close.</p>\n";
@@ -45,15 +50,19 @@ BenchSite startBenchSite(const SiteShape& shape) {
             std::this_thread::sleep_for(hold);
             response.set_content(index, "text/html; charset=utf-8");
         });
-        server.Get(R"(/a/(\d+)\.html)",
-                   [&](const httplib::Request& request, httplib::Response& response) {
-                       std::this_thread::sleep_for(hold);
-                       response.set_content(benchArticlePage(std::stoi(request.matches[1]),
-                                                             shape.articleBytes, shape.unmarked),
-                                            // A type the site does not compress: a real
-                                            // server sends pages it compressed once.
-                                            "application/xhtml+xml; charset=utf-8");
-                   });
+        server.Get(R"(/a/(\d+)\.html)", [&](const httplib::Request& request,
+                                            httplib::Response& response) {
+            std::this_thread::sleep_for(hold);
+            response.set_content(benchArticlePage(std::stoi(request.matches[1]), shape.articleBytes,
+                                                  shape.unmarked, !shape.image.empty()),
+                                 // A type the site does not compress: a real
+                                 // server sends pages it compressed once.
+                                 "application/xhtml+xml; charset=utf-8");
+        });
+        server.Get(R"(/i/(\d+)\.jpg)", [&](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(hold);
+            response.set_content(shape.image, "image/jpeg");
+        });
         const int bound = server.bind_to_any_port("127.0.0.1");
         if (write(ready[1], &bound, sizeof bound) != sizeof bound) std::_Exit(2);
         server.listen_after_bind();
@@ -63,6 +72,35 @@ BenchSite startBenchSite(const SiteShape& shape) {
     if (read(ready[0], &site.port, sizeof site.port) != sizeof site.port) std::exit(2);
     close(ready[0]);
     return site;
+}
+
+std::vector<std::string> benchAddresses(const SiteShape& shape, const BenchSite& site) {
+    std::vector<std::string> addresses{site.base() + "/index.html"};
+    for (int i = 0; i < shape.articles; ++i)
+        addresses.push_back(site.base() + "/a/" + std::to_string(i) + ".html");
+    for (int i = 0; !shape.image.empty() && i < shape.articles; ++i)
+        addresses.push_back(site.base() + "/i/" + std::to_string(i) + ".jpg");
+    return addresses;
+}
+
+double curlSeconds(const std::vector<std::string>& addresses, int parallel) {
+    char pattern[] = "/tmp/bm-bench-curl-XXXXXX";
+    const int file = mkstemp(pattern);
+    if (file < 0) return -1.0;
+    close(file);
+    {
+        std::ofstream out(pattern);
+        for (const std::string& address : addresses)
+            out << "url = \"" << address << "\"\noutput = \"/dev/null\"\n";
+    }
+    const std::string command = "curl --silent --no-progress-meter --parallel --parallel-max " +
+                                std::to_string(parallel) + " --config " + pattern;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::remove(pattern);
+    return status == 0 ? seconds : -1.0;
 }
 
 void stopBenchSite(BenchSite& site) {

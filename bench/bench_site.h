@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace bm::bench {
 
@@ -15,6 +16,9 @@ struct SiteShape {
     std::size_t articleBytes = 20 * 1024;
     int latencyMs = 50;
     bool unmarked = false;  // <article> pages instead of pages with text markers
+    // An image file (a JPEG) each article shows in a figure, at /i/N.jpg;
+    // none when empty.
+    std::string image{};
 };
 
 struct BenchSite {
@@ -26,7 +30,15 @@ struct BenchSite {
 BenchSite startBenchSite(const SiteShape& shape);
 void stopBenchSite(BenchSite& site);
 
-// An article page of about bytes, of paragraphs of plain prose.
-std::string benchArticlePage(int number, std::size_t bytes, bool unmarked);
+// An article page of about bytes, of paragraphs of plain prose; with a
+// figure showing /i/<number>.jpg when withImage.
+std::string benchArticlePage(int number, std::size_t bytes, bool unmarked, bool withImage = false);
+
+// Every address the site answers a cycle: the index, the articles, their images.
+std::vector<std::string> benchAddresses(const SiteShape& shape, const BenchSite& site);
+
+// The seconds curl takes to fetch addresses, parallel at once, into
+// /dev/null; negative when it fails.
+double curlSeconds(const std::vector<std::string>& addresses, int parallel);
 
 }  // namespace bm::bench

@@ -177,25 +177,6 @@ RunFigures measureCycle(int port, int connections) {
     return figures;
 }
 
-// curl with `parallel` connections at once on the index and every article.
-double fetcherSeconds(const Settings& settings, int port, int parallel) {
-    const std::string config = "/tmp/bm-bench-cycle-curl.conf";
-    {
-        std::ofstream out(config);
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        out << "url = \"" << base << "/index.html\"\noutput = \"/dev/null\"\n";
-        for (int i = 0; i < settings.articles; ++i)
-            out << "url = \"" << base << "/a/" << i << ".html\"\noutput = \"/dev/null\"\n";
-    }
-    const std::string command = "curl --silent --no-progress-meter --parallel --parallel-max " +
-                                std::to_string(parallel) + " --config " + config;
-    const auto start = Clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::filesystem::remove(config);
-    return status == 0 ? seconds : -1.0;
-}
-
 Settings parse(int argc, char** argv) {
     Settings settings;
     bool connectionsGiven = false;
@@ -240,7 +221,8 @@ int main(int argc, char** argv) {
             "peak RSS %.1f MB\n",
             connections, run.seconds, run.records, run.bookBytes, run.peakKiB / 1024.0);
     }
-    const double fetcher = fetcherSeconds(settings, port, 8);
+    const double fetcher =
+        bm::bench::curlSeconds(bm::bench::benchAddresses(shapeOf(settings), site), 8);
     std::printf("curl --parallel-max 8          %6.3f s  (%d pages)\n", fetcher,
                 settings.articles + 1);
     bool same = true;

@@ -9,54 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "images/image_preparation.h"
 
 namespace {
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-
-// Smooth shapes and a little grain: a camera photo's size as a JPEG (a few
-// megabytes), not noise's.
-QImage cameraLikePhoto() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    std::uint32_t grain = 1;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            grain = grain * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(grain >> 28) - 8;
-            const double wave = std::sin(x / 97.0) * std::cos(y / 131.0);
-            const auto channel = [&](double base) {
-                return std::clamp(static_cast<int>(base) + noise, 0, 255);
-            };
-            line[x] = qRgb(channel(128 + 100 * wave), channel(255.0 * y / kHeight),
-                           channel(255.0 * x / kWidth));
-        }
-    }
-    return image;
-}
-
-std::string jpegOf(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(image);
-    return data.toStdString();
-}
 
 // The photo's bytes, made by a child process and read from a pipe.
 std::string photoFromChild() {
@@ -65,7 +31,8 @@ std::string photoFromChild() {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        const std::string bytes = jpegOf(cameraLikePhoto());
+        const std::string bytes =
+            bm::bench::jpegOf(bm::bench::cameraLikePhoto(kWidth, kHeight), 90);
         for (std::size_t at = 0; at < bytes.size();) {
             const ssize_t written = write(pipeEnds[1], bytes.data() + at, bytes.size() - at);
             if (written <= 0) _exit(2);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_pages.h"
 #include "harvest/feed_links.h"
 #include "harvest/link_harvest.h"
 #include "harvest/page_text.h"
@@ -101,32 +102,10 @@ void titleOfPage(benchmark::State& state) {
 }
 BENCHMARK(titleOfPage)->Unit(benchmark::kMillisecond);
 
-// Every <dir>/*/page.html of the corpus, in name order.
-const std::vector<std::string>& corpusPages() {
-    static const std::vector<std::string> pages = [] {
-        std::vector<std::filesystem::path> paths;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(BM_CORPUS_DIR, error)) {
-            const auto path = entry.path() / "page.html";
-            if (std::filesystem::is_regular_file(path)) paths.push_back(path);
-        }
-        std::sort(paths.begin(), paths.end());
-        std::vector<std::string> texts;
-        for (const auto& path : paths) {
-            std::ifstream in(path, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            texts.push_back(bytes.str());
-        }
-        return texts;
-    }();
-    return pages;
-}
+using bm::bench::corpusPages;
 
-std::int64_t corpusBytes() {
-    std::int64_t bytes = 0;
-    for (const auto& page : corpusPages()) bytes += static_cast<std::int64_t>(page.size());
-    return bytes;
+std::int64_t rawCorpusBytes() {
+    return bm::bench::totalBytes(corpusPages());
 }
 
 // The parse alone, the floor under everything that reads a page.
@@ -137,7 +116,7 @@ void parseCorpus(benchmark::State& state) {
             benchmark::DoNotOptimize(document.root());
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * rawCorpusBytes());
 }
 BENCHMARK(parseCorpus)->Unit(benchmark::kMillisecond);
 
@@ -153,7 +132,7 @@ void harvestCorpus(benchmark::State& state) {
             benchmark::DoNotOptimize(links);
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * rawCorpusBytes());
 }
 BENCHMARK(harvestCorpus)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +156,7 @@ void readCorpusIndexPages(benchmark::State& state) {
             benchmark::DoNotOptimize(title);
         }
     }
-    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.SetBytesProcessed(state.iterations() * rawCorpusBytes());
 }
 BENCHMARK(readCorpusIndexPages)->Unit(benchmark::kMillisecond);
 

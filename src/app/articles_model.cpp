@@ -1,16 +1,10 @@
 #include "app/articles_model.h"
 
+#include "app/qt_text.h"
+
 #include <cstdio>
 
 namespace bm {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 int ArticlesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

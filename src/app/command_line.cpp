@@ -12,7 +12,7 @@ namespace bm {
 namespace {
 
 // A command and the option that asks for it.
-struct CommandSpec {
+struct CommandRow {
     Command command;
     // The option's names without dashes; none for the window.
     std::vector<const char*> names;
@@ -24,7 +24,7 @@ struct CommandSpec {
 };
 
 // An option that goes with commands; one row each.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     // What its value is, as the usage names it; nullptr for a flag.
     const char* valueName;
@@ -32,8 +32,8 @@ struct OptionSpec {
     std::vector<Command> commands;
 };
 
-const std::vector<CommandSpec>& commandTable() {
-    static const std::vector<CommandSpec> table = {
+const std::vector<CommandRow>& commandTable() {
+    static const std::vector<CommandRow> table = {
         {Command::Window, {}, {}, false, "open the window"},
         {Command::Unattended,
          {"auto"},
@@ -51,6 +51,18 @@ const std::vector<CommandSpec>& commandTable() {
          false,
          "print the title, an empty line, and the text the book would get from an article "
          "page"},
+        {Command::Deliver,
+         {"deliver"},
+         {"FILE"},
+         false,
+         "deliver an existing book by the settings of [Delivery] (mail, the reader's folder) "
+         "without a cycle, as a second try"},
+        {Command::Compare,
+         {"compare"},
+         {"FILE|URL", "FILE|URL"},
+         false,
+         "print how much two article pages' texts share (resemblance and containment) and "
+         "whether a cycle takes them for the same story"},
         {Command::Set,
          {"set"},
          {"SECTION/KEY=VALUE"},
@@ -98,8 +110,8 @@ const std::vector<CommandSpec>& commandTable() {
     return table;
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
         {"verbose",
          nullptr,
          "log every fetch's transfer states too",
@@ -108,7 +120,7 @@ const std::vector<OptionSpec>& optionTable() {
          "URL",
          "the page's own address, to resolve its links (an address given as the source is its "
          "own)",
-         {Command::Links, Command::Article}},
+         {Command::Links, Command::Article, Command::Compare}},
         {"mask",
          "MASK",
          "keep only the addresses that begin so (date tokens filled in)",
@@ -117,6 +129,11 @@ const std::vector<OptionSpec>& optionTable() {
          "text|json",
          "text (the default): the title, an empty line and the text; json: the whole article "
          "as one object (keys in README)",
+         {Command::Article}},
+        {"epub",
+         "OUT",
+         "write the article as a one-article EPUB book to OUT, images included, instead of "
+         "printing it",
          {Command::Article}},
     };
     return table;
@@ -130,13 +147,13 @@ std::string dashed(const char* name) {
     return std::string("--") + name;
 }
 
-bool goesWith(const OptionSpec& option, Command command) {
+bool goesWith(const OptionRow& option, Command command) {
     return std::find(option.commands.begin(), option.commands.end(), command) !=
            option.commands.end();
 }
 
-std::string commandName(const CommandSpec& spec) {
-    return spec.names.empty() ? "the window" : dashed(spec.names.front());
+std::string commandName(const CommandRow& row) {
+    return row.names.empty() ? "the window" : dashed(row.names.front());
 }
 
 // "--links or --article", "the window or --auto".
@@ -144,27 +161,27 @@ std::string commandNames(const std::vector<Command>& commands) {
     std::string names;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (i > 0) names += i + 1 == commands.size() ? " or " : ", ";
-        for (const CommandSpec& spec : commandTable())
-            if (spec.command == commands[i]) names += commandName(spec);
+        for (const CommandRow& row : commandTable())
+            if (row.command == commands[i]) names += commandName(row);
     }
     return names;
 }
 
-bool given(const QCommandLineParser& parser, const CommandSpec& spec) {
-    return !spec.names.empty() && parser.isSet(latin(spec.names.front()));
+bool given(const QCommandLineParser& parser, const CommandRow& row) {
+    return !row.names.empty() && parser.isSet(latin(row.names.front()));
 }
 
-bool answersAtOnce(const CommandSpec& spec) {
-    return spec.command == Command::Help || spec.command == Command::Version;
+bool answersAtOnce(const CommandRow& row) {
+    return row.command == Command::Help || row.command == Command::Version;
 }
 
 void addOptions(QCommandLineParser& parser) {
-    for (const CommandSpec& spec : commandTable()) {
+    for (const CommandRow& row : commandTable()) {
         QStringList names;
-        for (const char* name : spec.names) names << latin(name);
+        for (const char* name : row.names) names << latin(name);
         if (!names.isEmpty()) parser.addOption(QCommandLineOption(names));
     }
-    for (const OptionSpec& option : optionTable()) {
+    for (const OptionRow& option : optionTable()) {
         parser.addOption(option.valueName ? QCommandLineOption(latin(option.name), QString(),
                                                                latin(option.valueName))
                                           : QCommandLineOption(latin(option.name)));
@@ -174,30 +191,30 @@ void addOptions(QCommandLineParser& parser) {
 // The one command the parser found (the window when none); nullptr, with
 // error set, when two were given. --help and --version answer whatever else
 // was asked.
-const CommandSpec* givenCommand(const QCommandLineParser& parser, std::string& error) {
-    for (const CommandSpec& spec : commandTable())
-        if (answersAtOnce(spec) && given(parser, spec)) return &spec;
-    const CommandSpec* found = &commandTable().front();
-    for (const CommandSpec& spec : commandTable()) {
-        if (!given(parser, spec)) continue;
+const CommandRow* givenCommand(const QCommandLineParser& parser, std::string& error) {
+    for (const CommandRow& row : commandTable())
+        if (answersAtOnce(row) && given(parser, row)) return &row;
+    const CommandRow* found = &commandTable().front();
+    for (const CommandRow& row : commandTable()) {
+        if (!given(parser, row)) continue;
         if (found->command != Command::Window) {
-            error = commandName(*found) + " and " + commandName(spec) + " do not go together.";
+            error = commandName(*found) + " and " + commandName(row) + " do not go together.";
             return nullptr;
         }
-        found = &spec;
+        found = &row;
     }
     return found;
 }
 
 // Checks the operands' number; error names what is missing or left over.
-bool takeOperands(const CommandSpec& spec, const QStringList& operands, CommandLine& line,
+bool takeOperands(const CommandRow& row, const QStringList& operands, CommandLine& line,
                   std::string& error) {
-    const auto wanted = static_cast<qsizetype>(spec.operands.size());
+    const auto wanted = static_cast<qsizetype>(row.operands.size());
     if (operands.size() < wanted) {
-        error = commandName(spec) + " needs " + spec.operands[operands.size()] + ".";
+        error = commandName(row) + " needs " + row.operands[operands.size()] + ".";
         return false;
     }
-    if (operands.size() > wanted && !spec.operandRepeats) {
+    if (operands.size() > wanted && !row.operandRepeats) {
         error = "unexpected argument: " + operands[wanted].toStdString();
         return false;
     }
@@ -206,7 +223,7 @@ bool takeOperands(const CommandSpec& spec, const QStringList& operands, CommandL
 }
 
 bool takeOptions(const QCommandLineParser& parser, CommandLine& line, std::string& error) {
-    for (const OptionSpec& option : optionTable()) {
+    for (const OptionRow& option : optionTable()) {
         if (!parser.isSet(latin(option.name))) continue;
         if (!goesWith(option, line.command)) {
             error = dashed(option.name) + " goes only with " + commandNames(option.commands) + ".";
@@ -236,15 +253,15 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // "--links FILE|URL", "--set SECTION/KEY=VALUE...", "(none)" for the window.
-std::string commandWithOperands(const CommandSpec& spec) {
-    std::vector<std::string> words{spec.names.empty() ? "(none)" : dashed(spec.names.front())};
-    for (const char* operand : spec.operands) words.emplace_back(operand);
-    if (spec.operandRepeats) words.back() += "...";
+std::string commandWithOperands(const CommandRow& row) {
+    std::vector<std::string> words{row.names.empty() ? "(none)" : dashed(row.names.front())};
+    for (const char* operand : row.operands) words.emplace_back(operand);
+    if (row.operandRepeats) words.back() += "...";
     return joined(words);
 }
 
 // "--base URL", "--verbose".
-std::string optionWithValue(const OptionSpec& option) {
+std::string optionWithValue(const OptionRow& option) {
     return option.valueName ? joined({dashed(option.name), option.valueName}) : dashed(option.name);
 }
 
@@ -256,11 +273,11 @@ std::string bracketed(const std::string& option) {
     return text;
 }
 
-std::string usageLine(const CommandSpec& spec) {
+std::string usageLine(const CommandRow& row) {
     std::vector<std::string> words{"  brindlemark"};
-    if (!spec.names.empty()) words.push_back(commandWithOperands(spec));
-    for (const OptionSpec& option : optionTable())
-        if (goesWith(option, spec.command)) words.push_back(bracketed(optionWithValue(option)));
+    if (!row.names.empty()) words.push_back(commandWithOperands(row));
+    for (const OptionRow& option : optionTable())
+        if (goesWith(option, row.command)) words.push_back(bracketed(optionWithValue(option)));
     return joined(words) + "\n";
 }
 
@@ -320,12 +337,12 @@ CommandLineParse parseCommandLine(const QStringList& arguments) {
         parse.error = parser.errorText().toStdString();
         return parse;
     }
-    const CommandSpec* spec = givenCommand(parser, parse.error);
-    if (!spec) return parse;
+    const CommandRow* row = givenCommand(parser, parse.error);
+    if (!row) return parse;
     CommandLine line;
-    line.command = spec->command;
+    line.command = row->command;
     if (line.command == Command::Help || line.command == Command::Version) return {line, {}};
-    if (!takeOperands(*spec, parser.positionalArguments(), line, parse.error) ||
+    if (!takeOperands(*row, parser.positionalArguments(), line, parse.error) ||
         !takeOptions(parser, line, parse.error))
         return parse;
     return {line, {}};
@@ -338,7 +355,7 @@ std::string versionLine() {
 
 std::string usageText() {
     std::string text = "Usage:\n";
-    for (const CommandSpec& spec : commandTable()) text += usageLine(spec);
+    for (const CommandRow& row : commandTable()) text += usageLine(row);
     return text;
 }
 
@@ -346,10 +363,10 @@ std::string helpText() {
     std::string text = versionLine() +
                        "Turns the day's news from chosen web sites into one e-book.\n\n" +
                        usageText() + "\nCommands:\n";
-    for (const CommandSpec& spec : commandTable())
-        text += described(commandWithOperands(spec), spec.description);
+    for (const CommandRow& row : commandTable())
+        text += described(commandWithOperands(row), row.description);
     text += "\nOptions:\n";
-    for (const OptionSpec& option : optionTable()) {
+    for (const OptionRow& option : optionTable()) {
         text += described(optionWithValue(option), std::string(option.description) + "; with " +
                                                        commandNames(option.commands));
     }

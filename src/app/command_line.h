@@ -9,9 +9,11 @@
 namespace bm {
 
 // The program's exit statuses, as scripts and timers read them.
-// A book was built; any other command did what it was asked.
+// A book was built (and delivered where [Delivery] sends it); any other
+// command did what it was asked.
 inline constexpr int kExitDone = 0;
-// No book was built, or a command failed; the reason is printed.
+// No book was built, a delivery failed, or a command failed; the reason is
+// printed.
 inline constexpr int kExitFailed = 1;
 // A usage error or a bad setting; nothing was changed.
 inline constexpr int kExitUsage = 2;
@@ -22,6 +24,8 @@ enum class Command {
     Unattended,
     Links,
     Article,
+    Deliver,
+    Compare,
     Set,
     AddSite,
     RemoveSite,

@@ -238,8 +238,11 @@ bool Controller::cycleRunning() const {
 CycleInputs Controller::cycleInputs(ErrorPolicy& policy) const {
     CycleInputs inputs;
     inputs.options = m_state->options();
-    inputs.harvest = m_state->iniSettings().harvest;
-    inputs.book = m_state->iniSettings().book;
+    const IniSettings& settings = m_state->iniSettings();
+    inputs.harvest = settings.harvest;
+    inputs.images = settings.images;
+    inputs.book = settings.book;
+    inputs.delivery = settings.delivery;
     inputs.unattended = m_state->unattended();
     const std::vector<SiteEntry>& rows = m_state->catalogue().rows;
     for (const std::string& name : m_state->sites().names()) {
@@ -263,6 +266,7 @@ void Controller::startCycle() {
     BuildRoads roads{m_parts.converterRoad, m_parts.epubRoad};
     m_run = std::make_unique<CycleRun>(cycleInputs(policy), m_parts.transfer, m_parts.clock, roads,
                                        *m_observer, m_state->dataFolder());
+    m_run->setMailSenders(m_parts.mailSenders);
     m_run->start();
 }
 

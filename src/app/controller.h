@@ -39,6 +39,8 @@ struct ControllerParts {
     std::function<void(const HarvestSettings&)> applyHarvestSettings;
     // Where the log goes (standard output when not set).
     std::ostream* log = nullptr;
+    // How a cycle mails its book ([Delivery] MailTo); none: it cannot.
+    MailSenderFactory mailSenders = {};
 };
 
 // The program's controller: it alone changes the application state. It

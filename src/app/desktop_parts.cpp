@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/deliver_command.h"
 #include "app/stop_signals.h"
 #include "app/transfer_setup.h"
 #include "converter/converter_driver.h"
@@ -17,7 +18,7 @@ struct DesktopParts::Parts {
     SystemClock clock;
     X11Desktop desktop;
     ConverterDriver converter{desktop, clock};
-    EpubBuilder epub{clock};
+    EpubBuilder epub{clock, transfer};
     StopSignals stopSignals;
 };
 
@@ -33,7 +34,8 @@ ControllerParts DesktopParts::controllerParts() {
         m_parts->converter,
         &m_parts->epub,
         [&transfer](const HarvestSettings& settings) { applyHarvestSettings(transfer, settings); },
-        nullptr};
+        nullptr,
+        curlMailSenders()};
 }
 
 void DesktopParts::connectStopSignals(Controller& controller) {

@@ -7,6 +7,7 @@
 
 #include "app/desktop_entry.h"
 #include "command_line.h"
+#include "deliver_command.h"
 #include "engine/build_phase.h"
 #include "page_commands.h"
 #include "settings/data_folder.h"
@@ -133,9 +134,12 @@ int main(int argc, char** argv) {
             return runUnattended(argv[0], line.has("verbose"));
         case bm::Command::Links:
         case bm::Command::Article:
+        case bm::Command::Compare:
             return bm::runPageCommand(line);
         case bm::Command::TestSite:
             return bm::runSiteTestCommand(line);
+        case bm::Command::Deliver:
+            return bm::runDeliverCommand(line);
         case bm::Command::Set:
         case bm::Command::AddSite:
         case bm::Command::RemoveSite:

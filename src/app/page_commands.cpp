@@ -4,9 +4,11 @@
 #include "transfer_setup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +16,9 @@
 
 #include "app/site_test.h"
 #include "engine/clock.h"
+#include "engine/status_log.h"
+#include "engine/story_comparison.h"
+#include "epub/article_book.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/catalogue_files.h"
@@ -26,28 +31,13 @@ namespace bm {
 
 namespace {
 
-// The transfer as a cycle would have it: the proxy of options.dat and the
-// limits of brindlemark.ini.
-void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
-    applyHarvestSettings(transfer, harvest);
-    Options options;
-    try {
-        loadOptions(options, dataFile(kOptionsFileName));
-    } catch (const Failure&) {
-        // Without readable settings the fetch goes the default way.
-    }
-    if (options.useProxy) {
-        transfer.setProxyName(options.proxyServer);
-        transfer.setAccessMode(Transfer::NamedProxy);
-    }
-}
-
 struct PageCommand {
-    Command verb;  // Links or Article
+    Command verb;  // Links, Article or Compare
     std::string source;
     std::string base;
     std::string mask;
     std::string format = "text";  // --article: "text" or "json"
+    std::string epub;             // --article: the book to write, or ""
 };
 
 // What the command reads: the page's bytes and what the cycle would know
@@ -80,14 +70,21 @@ std::optional<Page> readFile(const PageCommand& command, std::string& error) {
 
 // Fetches through the program's own transfer, with the proxy of options.dat
 // and the limits of brindlemark.ini, as a cycle would.
-std::optional<Page> fetch(const PageCommand& command, const HarvestSettings& harvest,
-                          std::string& error) {
-    int argc = 1;
-    char name[] = "brindlemark";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    CurlTransfer transfer;
-    setUpTransfer(transfer, harvest);
+void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
+    applyHarvestSettings(transfer, harvest);
+    Options options;
+    try {
+        loadOptions(options, dataFile(kOptionsFileName));
+    } catch (const Failure&) {
+        // Without readable settings the fetch goes the default way.
+    }
+    if (options.useProxy) {
+        transfer.setProxyName(options.proxyServer);
+        transfer.setAccessMode(Transfer::NamedProxy);
+    }
+}
+
+std::optional<Page> fetch(const PageCommand& command, CurlTransfer& transfer, std::string& error) {
     std::optional<FetchResult> fetched;
     transfer.start({command.source, {}, {}}, [&](FetchResult result) {
         fetched = std::move(result);
@@ -126,9 +123,24 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-void printArticle(Page page, const PageCommand& command, const HarvestSettings& harvest) {
-    const ArticleText read = readArticle(std::move(page.bytes), page.contentType, page.address,
-                                         harvest.unmarkedPages == UnmarkedPages::Readable);
+// The one-article book, its images fetched as a cycle fetches them.
+bool writeBook(const ArticleText& read, const std::string& address, const std::string& path,
+               CurlTransfer& transfer, const IniSettings& settings) {
+    // The lines a cycle's log would hold, beside the book's own output.
+    StatusLog log(std::cerr, false);
+    ArticleBook book(transfer, settings.images, settings.harvest.connections, log);
+    std::optional<std::optional<Failure>> written;
+    book.write(read.article, address, read.title.value_or(""), SystemClock().today(), path,
+               [&](std::optional<Failure> failure) {
+                   written = std::move(failure);
+                   QCoreApplication::quit();
+               });
+    if (!written) QCoreApplication::exec();
+    if (*written) std::cerr << "brindlemark: " << (*written)->description() << '\n';
+    return !*written;
+}
+
+void printArticle(const ArticleText& read, const PageCommand& command) {
     if (command.format == "json") {
         std::cout << articleJson(read.article) << '\n';
         return;
@@ -136,10 +148,53 @@ void printArticle(Page page, const PageCommand& command, const HarvestSettings& 
     std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
+// Qt's application for what the command needs: the cover's fonts for a
+// book (on the offscreen platform: no display), the event loop for a fetch.
+std::unique_ptr<QCoreApplication> application(const PageCommand& command, bool fetches) {
+    static int argc = 1;
+    static char name[] = "brindlemark";
+    static char* argv[] = {name, nullptr};
+    if (!command.epub.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    if (fetches) return std::make_unique<QCoreApplication>(argc, argv);
+    return nullptr;
+}
+
+std::optional<Page> readSource(const PageCommand& command, CurlTransfer* transfer,
+                               std::string& error) {
+    return isAddress(command.source) ? fetch(command, *transfer, error) : readFile(command, error);
+}
+
+// Each page read as a cycle reads it, and the story signatures of their texts
+// compared.
+int compareArticles(const CommandLine& line, CurlTransfer* transfer,
+                    const HarvestSettings& harvest) {
+    std::vector<ArticleText> articles;
+    for (const std::string& source : line.operands) {
+        const PageCommand command{Command::Compare, source, line.value("base"), {}, "text", {}};
+        std::string error;
+        std::optional<Page> page = readSource(command, transfer, error);
+        if (!page) {
+            std::cerr << "brindlemark: " << error << '\n';
+            return kExitFailed;
+        }
+        articles.push_back(readArticle(std::move(page->bytes), page->contentType, page->address,
+                                       harvest.unmarkedPages == UnmarkedPages::Readable));
+    }
+    for (std::size_t at = 0; at < articles.size(); ++at)
+        std::cout << (at == 0 ? "First: " : "Second: ")
+                  << asLines(articles[at].title.value_or("(untitled)")) << '\n';
+    std::cout << storyComparisonReport(articles[0].body, articles[1].body) << std::flush;
+    return kExitDone;
+}
+
 }  // namespace
 
 int runPageCommand(const CommandLine& line) {
-    PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask")};
+    PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask"),
+                        "text",       line.value("epub")};
     if (line.has("format")) command.format = line.value("format");
     if (command.format != "text" && command.format != "json") {
         std::cerr << "brindlemark: --format takes text or json, not " << command.format << ".\n";
@@ -151,19 +206,35 @@ int runPageCommand(const CommandLine& line) {
                      "own base).\n";
         return kExitUsage;
     }
-    const HarvestSettings harvest =
-        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    const IniSettings settings = loadIniSettings(dataFile(kHarvestSettingsFileName)).settings;
+    const HarvestSettings& harvest = settings.harvest;
+    const bool fetches = std::any_of(line.operands.begin(), line.operands.end(),
+                                     [](const std::string& source) { return isAddress(source); });
+    const std::unique_ptr<QCoreApplication> qt = application(command, fetches);
+    std::unique_ptr<CurlTransfer> transfer;
+    // A book fetches its images, whatever its page came from.
+    if (qt) {
+        transfer = std::make_unique<CurlTransfer>();
+        setUpTransfer(*transfer, harvest);
+    }
+    if (command.verb == Command::Compare) return compareArticles(line, transfer.get(), harvest);
     std::string error;
-    std::optional<Page> page =
-        isAddress(command.source) ? fetch(command, harvest, error) : readFile(command, error);
+    std::optional<Page> page = readSource(command, transfer.get(), error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return kExitFailed;
     }
-    if (command.verb == Command::Links)
+    if (command.verb == Command::Links) {
         printLinks(*page, command, harvest);
-    else
-        printArticle(std::move(*page), command, harvest);
+    } else {
+        const std::string address = page->address;
+        const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,
+                                             harvest.unmarkedPages == UnmarkedPages::Readable);
+        if (!command.epub.empty())
+            return writeBook(read, address, command.epub, *transfer, settings) ? kExitDone
+                                                                               : kExitFailed;
+        printArticle(read, command);
+    }
     std::cout.flush();
     return kExitDone;
 }

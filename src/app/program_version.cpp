@@ -7,9 +7,14 @@ ProgramVersion programVersion() {
 }
 
 std::string versionText(const ProgramVersion& version) {
-    std::string text =
-        std::to_string(version.majorNumber) + "." + std::to_string(version.minorNumber);
-    if (version.revision > 0) text += "." + std::to_string(version.revision);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + to_string().
+    std::string text = std::to_string(version.majorNumber);
+    text += '.';
+    text += std::to_string(version.minorNumber);
+    if (version.revision > 0) {
+        text += '.';
+        text += std::to_string(version.revision);
+    }
     return text;
 }
 

@@ -183,6 +183,8 @@ int runSetupCommand(const CommandLine& line) {
         case Command::Unattended:
         case Command::Links:
         case Command::Article:
+        case Command::Deliver:
+        case Command::Compare:
         case Command::Help:
         case Command::Version:
             break;

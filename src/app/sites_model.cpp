@@ -1,14 +1,8 @@
 #include "app/sites_model.h"
 
+#include "app/qt_text.h"
+
 namespace bm {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 int SitesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -21,9 +21,13 @@ constexpr float kLinkBoxShare = 0.6f;
 // ...and so does one with at least this much of the article's prose before
 // it and after it, when its items are sentences or headlines at least this
 // long on average: menus and other stories stand at the article's edges, and
-// a menu's entries are a word or two.
+// a menu's entries are a word or two...
 constexpr float kProseAround = 150;
 constexpr float kLeastItemCharacters = 20;
+// ...unless at least this share of it is links, outside a list item: a box
+// of nothing but headlines ("More about...") amid the text points to other
+// stories, where a writer's list of links hangs under an item of the text.
+constexpr float kAllLinksShare = 0.95f;
 // A line at least this long with at least this share of link text points
 // elsewhere; shorter ones are labels and go with their box, if at all.
 constexpr float kShortestLinkRow = 15;
@@ -64,7 +68,7 @@ bool ArticleChrome::leavesOut(const xmlNode* element) {
     // Lists, tables and boxes of links go as a whole; a paragraph, row or
     // cell of links within the text stays.
     if (block->score < 0 && block->linkCharacters >= kLinkBoxShare * block->characters)
-        return !(isAmidProse(*block) && hasSentenceItems(*block));
+        return !(isAmidProse(*block) && hasSentenceItems(*block) && !isHeadlineBox(*block));
     return isControlPanel(*block, name);
 }
 
@@ -78,6 +82,12 @@ bool ArticleChrome::isAmidProse(const ArticleBlock& block) const {
 
 bool ArticleChrome::hasSentenceItems(const ArticleBlock& block) {
     return block.characters >= kLeastItemCharacters * static_cast<float>(block.runs);
+}
+
+bool ArticleChrome::isHeadlineBox(const ArticleBlock& block) const {
+    const ArticleBlock* parent = m_scorer.parentOf(block);
+    const bool underItem = parent && isParagraphElement(elementName(parent->element));
+    return !underItem && block.linkCharacters >= kAllLinksShare * block.characters;
 }
 
 // Many labels and next to no prose, outside a table or list: the buttons

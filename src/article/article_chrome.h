@@ -31,6 +31,7 @@ private:
     bool repeatsTitle(const xmlNode* heading);
     bool isAmidProse(const ArticleBlock& block) const;
     static bool hasSentenceItems(const ArticleBlock& block);
+    bool isHeadlineBox(const ArticleBlock& block) const;
     static bool isLinkRow(const ArticleBlock& block);
     static bool isControlPanel(const ArticleBlock& block, std::string_view name);
 

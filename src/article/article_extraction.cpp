@@ -163,6 +163,8 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     const UrlResolver resolver(metadata.baseAddress);
     const std::string statedHeadline = metadata.statedHeadline;
     takeMetadata(article, metadata);
+    // Read before the noise goes: a broken head may leave the title in the body.
+    const TitleKeys titles{pageTitleKey(root), titleKey(statedHeadline)};
     xmlNode* body = bodyOf(root);
     if (!body) return article;
     removeNoise(body);
@@ -176,7 +178,6 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
         scorer = ArticleScorer(body, ArticleScorer::NamesAroundCore::weak);
         chosen = articleBlock(scorer);
     }
-    const TitleKeys titles{pageTitleKey(root), titleKey(statedHeadline)};
     std::vector<Block> linked = linkedDataBlocks(linkedDataBody, resolver);
     const std::string linkedText = plainTextOf(linked);
     if (const ArticleBlock* located = ArticleTextLocator(linkedText).locate(scorer, body))

@@ -6,6 +6,7 @@
 
 #include "article/article_elements.h"
 #include "html/html_document.h"
+#include "text/ascii.h"
 #include "text/url_resolver.h"
 
 namespace bm {
@@ -23,20 +24,10 @@ constexpr std::string_view kSourceAttributes[] = {
     "data-url", "data-hi-res-src", "data-full-src", "src"};
 constexpr std::string_view kSetAttributes[] = {"data-srcset", "data-lazy-srcset", "srcset"};
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A candidate's weight: its width descriptor ("640w"), or its density
 // ("2x") as a small one, 1x when it states none.
 double candidateWeight(std::string_view descriptor) {
-    descriptor = trimmed(descriptor);
+    descriptor = ascii::trimBlanks(descriptor);
     if (descriptor.empty()) return 1;
     const std::string number(descriptor.substr(0, descriptor.size() - 1));
     const double value = std::strtod(number.c_str(), nullptr);
@@ -70,7 +61,7 @@ std::string elementImage(const xmlNode* element, const UrlResolver& resolver) {
         if (auto address = resolver.resolveHttp(best)) return *address;
     }
     for (const std::string_view name : kSourceAttributes) {
-        const std::string_view value = trimmed(attributeView(element, name));
+        const std::string_view value = ascii::trimBlanks(attributeView(element, name));
         if (value.empty() || isInlineData(value)) continue;
         if (auto address = resolver.resolveHttp(value)) return *address;
     }
@@ -84,9 +75,9 @@ std::string widestCandidate(std::string_view srcset) {
     double bestWeight = -1;
     std::size_t at = 0;
     while (at < srcset.size()) {
-        while (at < srcset.size() && (isBlank(srcset[at]) || srcset[at] == ',')) ++at;
+        while (at < srcset.size() && (ascii::isBlank(srcset[at]) || srcset[at] == ',')) ++at;
         std::size_t end = at;
-        while (end < srcset.size() && !isBlank(srcset[end])) ++end;
+        while (end < srcset.size() && !ascii::isBlank(srcset[end])) ++end;
         std::string_view address = srcset.substr(at, end - at);
         // An address may hold commas; one at its end parts candidates.
         bool commaEnded = false;

@@ -1,5 +1,6 @@
 #include "article/article_json_ld.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -99,10 +100,29 @@ void skipBlanks(std::string_view json, std::size_t& i) {
         ++i;
 }
 
+// The end (one past) of the string, object or array opening at json[at],
+// strings inside skipped; json.size() when it never closes.
+std::size_t valueEnd(std::string_view json, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\') ++i;
+            if (depth == 0) return std::min(i + 1, json.size());
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return json.size();
+}
+
 }  // namespace
 
-std::vector<std::string> jsonStringMembers(std::string_view json, std::string_view key) {
-    std::vector<std::string> values;
+std::vector<std::string_view> jsonMemberValues(std::string_view json, std::string_view key) {
+    std::vector<std::string_view> values;
     const std::string quoted = '"' + std::string(key) + '"';
     for (std::size_t at = json.find(quoted); at != std::string_view::npos;
          at = json.find(quoted, at + 1)) {
@@ -111,8 +131,22 @@ std::vector<std::string> jsonStringMembers(std::string_view json, std::string_vi
         if (i >= json.size() || json[i] != ':') continue;
         ++i;
         skipBlanks(json, i);
-        if (i < json.size() && json[i] == '"') values.push_back(decodeString(json, i));
+        if (i < json.size() && (json[i] == '"' || json[i] == '{' || json[i] == '['))
+            values.push_back(json.substr(i, valueEnd(json, i) - i));
     }
+    return values;
+}
+
+std::string jsonStringValue(std::string_view text) {
+    if (text.empty() || text.front() != '"') return {};
+    std::size_t i = 0;
+    return decodeString(text, i);
+}
+
+std::vector<std::string> jsonStringMembers(std::string_view json, std::string_view key) {
+    std::vector<std::string> values;
+    for (const std::string_view value : jsonMemberValues(json, key))
+        if (value.front() == '"') values.push_back(jsonStringValue(value));
     return values;
 }
 

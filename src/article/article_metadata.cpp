@@ -67,57 +67,16 @@ bool looksLikeAddress(std::string_view text) {
     return text.starts_with("http://") || text.starts_with("https://") || text.starts_with("//");
 }
 
-// The end (one past) of the JSON object or array opening at json[at],
-// strings skipped; json.size() when it never closes.
-std::size_t spanEnd(std::string_view json, std::size_t at) {
-    int depth = 0;
-    for (std::size_t i = at; i < json.size(); ++i) {
-        const char c = json[i];
-        if (c == '"') {
-            for (++i; i < json.size() && json[i] != '"'; ++i)
-                if (json[i] == '\\') ++i;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return json.size();
-}
-
-// The values of the members named key, at any depth: a string as it is,
-// an object or array as the JSON text of it.
-std::vector<std::string_view> jsonMemberTexts(std::string_view json, std::string_view key) {
-    std::vector<std::string_view> values;
-    const std::string quoted = '"' + std::string(key) + '"';
-    for (std::size_t at = json.find(quoted); at != std::string_view::npos;
-         at = json.find(quoted, at + 1)) {
-        std::size_t i = at + quoted.size();
-        while (i < json.size() &&
-               (json[i] == ' ' || json[i] == '\n' || json[i] == '\t' || json[i] == '\r'))
-            ++i;
-        if (i >= json.size() || json[i] != ':') continue;
-        ++i;
-        while (i < json.size() &&
-               (json[i] == ' ' || json[i] == '\n' || json[i] == '\t' || json[i] == '\r'))
-            ++i;
-        if (i >= json.size()) continue;
-        if (json[i] == '{' || json[i] == '[')
-            values.push_back(json.substr(i, spanEnd(json, i) - i));
-        if (json[i] == '"') values.push_back(json.substr(at, i + 1 - at));
-    }
-    return values;
-}
-
 // The names a member states: a string, or the "name" of the objects it
 // holds.
 std::vector<std::string> namesIn(std::string_view json, std::string_view key) {
     std::vector<std::string> names;
-    for (const std::string_view value : jsonMemberTexts(json, key)) {
-        const bool object = value.front() == '{' || value.front() == '[';
-        for (std::string& name :
-             object ? jsonStringMembers(value, "name") : jsonStringMembers(value, key))
-            names.push_back(std::move(name));
+    for (const std::string_view value : jsonMemberValues(json, key)) {
+        if (value.front() == '"') {
+            names.push_back(jsonStringValue(value));
+            continue;
+        }
+        for (std::string& name : jsonStringMembers(value, "name")) names.push_back(std::move(name));
     }
     return names;
 }
@@ -228,11 +187,10 @@ std::string firstLinkedData(const Collected& page, std::string_view key) {
 
 std::string linkedDataImage(const Collected& page) {
     for (const std::string& json : page.linkedData)
-        for (const std::string_view value : jsonMemberTexts(json, "image")) {
-            const bool object = value.front() == '{' || value.front() == '[';
-            auto found =
-                object ? jsonStringMembers(value, "url") : jsonStringMembers(value, "image");
-            if (object && found.empty()) found = jsonStringMembers(value, "contentUrl");
+        for (const std::string_view value : jsonMemberValues(json, "image")) {
+            if (value.front() == '"') return jsonStringValue(value);
+            auto found = jsonStringMembers(value, "url");
+            if (found.empty()) found = jsonStringMembers(value, "contentUrl");
             if (!found.empty()) return found.front();
         }
     return {};
@@ -240,7 +198,7 @@ std::string linkedDataImage(const Collected& page) {
 
 std::string publisherName(const Collected& page) {
     for (const std::string& json : page.linkedData)
-        for (const std::string_view value : jsonMemberTexts(json, "publisher"))
+        for (const std::string_view value : jsonMemberValues(json, "publisher"))
             if (value.front() == '{')
                 for (std::string& name : jsonStringMembers(value, "name"))
                     if (!tidy(name).empty()) return tidy(name);

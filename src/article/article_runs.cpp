@@ -1,12 +1,10 @@
 #include "article/article_runs.h"
 
+#include "text/ascii.h"
+
 namespace bm {
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 bool isLineBreak(const Inline& run) {
     return run.kind == InlineKind::lineBreak;
@@ -80,7 +78,7 @@ void RunBuilder::appendText(std::string_view text) {
         if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
             appendSpace();
             ++i;
-        } else if (isBlank(c)) {
+        } else if (ascii::isBlank(c)) {
             appendSpace();
         } else {
             appendCharacter(c, text.size() - i);

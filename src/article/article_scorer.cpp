@@ -67,6 +67,7 @@ ArticleScorer::ArticleScorer(xmlNode* root, NamesAroundCore names) {
     addRunValues();
     findProseCore(names);
     addScores();
+    addChromeContent();
     addChromeMarks();
 }
 
@@ -254,17 +255,38 @@ void ArticleScorer::addScores() {
         if (isLinkRun(block) && isHeadingElement(elementName(block.element))) ++block.headlineLinks;
         if (block.ownCharacters > 0) ++block.runs;
         if (block.parent < 0) continue;
-        if (isTeaserList(block) && !block.holdsCore) block.evidence = Evidence::boilerplate;
-        block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
         ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
         parent.score += block.score;
         parent.content += block.content;
-        parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
         parent.linkRuns += block.linkRuns;
         parent.headlineLinks += block.headlineLinks;
         parent.runs += block.runs;
         if (block.characters > 0) ++parent.items;
         if (isTeaser(block)) ++parent.teaserItems;
+    }
+}
+
+// Whether the page's densest prose lies in a list of teasers: the page is
+// an index (a section front), and its other lists of teasers are as much
+// its content as that one.
+bool ArticleScorer::isTeaserIndex() const {
+    for (std::int32_t i = m_core; i > 0; i = m_blocks[static_cast<std::size_t>(i)].parent)
+        if (isTeaserList(m_blocks[static_cast<std::size_t>(i)])) return true;
+    return false;
+}
+
+// Lists of other stories are chrome around an article, but not on an index
+// of such lists.
+void ArticleScorer::addChromeContent() {
+    const bool teasersAreChrome = !isTeaserIndex();
+    for (std::size_t i = m_blocks.size(); i-- > 0;) {
+        ArticleBlock& block = m_blocks[i];
+        if (block.parent < 0) continue;
+        if (teasersAreChrome && isTeaserList(block) && !block.holdsCore)
+            block.evidence = Evidence::boilerplate;
+        block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
+        ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
+        parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
     }
 }
 

@@ -103,6 +103,8 @@ private:
     void addRunValues();
     void findProseCore(NamesAroundCore names);
     void addScores();
+    bool isTeaserIndex() const;
+    void addChromeContent();
     void addChromeMarks();
     float selectionScore(const ArticleBlock& block) const;
 

@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/article_keeper.h"
 #include "engine/cycle_observer.h"
+#include "engine/story_sketch.h"
 #include "text/date_tokens.h"
 
 namespace bm {
+
+// An article left out as the same story as a kept one: the kept chapter
+// names its site, linked to its address.
+struct ReportedCopy {
+    std::string site;
+    std::string address;
+    friend bool operator==(const ReportedCopy&, const ReportedCopy&) = default;
+};
 
 // One article as the book source holds it: its text lies in the book source
 // file, at bodyOffset, bodyLength bytes long.
@@ -19,6 +29,10 @@ struct BookRecord {
     std::string language;  // what the page names, may be empty
     std::uint64_t bodyOffset = 0;
     std::uint64_t bodyLength = 0;
+    // The same story from other articles of the cycle, in book order.
+    std::vector<ReportedCopy> alsoReportedBy{};
+    // Its text's sketch, for the history.
+    StorySketch storySketch{};
 };
 
 // What the build phase makes a book from, fixed when the cycle starts.
@@ -28,7 +42,7 @@ struct BookJob {
     // An earlier book at packagePath is replaced (in one step); else the
     // road must not replace anything there.
     bool replaceExisting = false;
-    std::string title;           // the dated book title
+    std::string title;  // the dated book title
     std::string signature;
     std::string converterPath;
     CivilDate date;
@@ -36,7 +50,9 @@ struct BookJob {
     // run tries until Stop.
     bool unattended = false;
     int buildAttempts = 5;
-    std::vector<std::string> sites;   // read, in order
+    std::vector<std::string> sites;  // read, in order
+    // The sites among them whose index page or feed could not be had.
+    std::vector<IndexFailure> failedSites;
     std::vector<BookRecord> records;  // in the book source's order
 };
 
@@ -62,6 +78,9 @@ public:
     virtual void stop() = 0;
     // The program is ending: nothing more happens and done is not called.
     virtual void abandon() = 0;
+    // What keeps the articles for this road while they are fetched; none
+    // when the book source is all it reads.
+    virtual ArticleKeeper* articleKeeper() { return nullptr; }
 };
 
 // Whether the package path asks for an EPUB (".epub", any letter case).

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 #include "settings/options.h"
 #include "settings/site_catalogue.h"
 
@@ -27,7 +29,9 @@ struct CycleInputs {
     Options options;                // as the window's controls hold them
     std::vector<Section> sections;  // "Sections left to download", in order
     HarvestSettings harvest;
+    ImageSettings images;
     BookSettings book;
+    DeliverySettings delivery;  // where the built book goes
     bool unattended = false;
 };
 

@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/story_decision.h"
 #include "settings/site_catalogue.h"
 
 namespace bm {
 
-// How a cycle ended. Only Built means a package was made.
+// How a cycle ended. Only Built and Undelivered mean a package was made.
 enum class CycleResult {
     CheckFailed,  // a start-up check failed, or could not be made
     Refused,      // another cycle holds the data folder
     NoNews,       // no site yielded an address
     Stopped,      // the user pressed Stop, or closed the window
-    Built,        // the package exists
+    Built,        // the package exists, and went wherever [Delivery] sends it
     Unbuilt,      // the build phase gave up
+    Undelivered,  // the package exists, but a delivery asked for did not happen
 };
 
 // Where a failed step's report goes: the status line, and a message box
@@ -36,6 +38,9 @@ struct ArticleOutcome {
     std::string title;
     // Why it made no record, when it made none.
     std::optional<std::string> failure;
+    // What its text told, when it had one: kept, or left out as a story the
+    // book holds already (the kept article's index is story.keptDocument + 1).
+    StoryDecision story{};
     // The bytes of its text in the book source, and its pictures.
     std::size_t textBytes = 0;
     int images = 0;
@@ -78,15 +83,26 @@ struct IndexFailure {
     std::string reason;
 };
 
+// An image a kept article shows that stays out of the book.
+struct DroppedImage {
+    std::string image;    // its address
+    std::string article;  // the address of the first article to show it
+    std::string reason;
+};
+
 // The book a cycle made, or would have made.
 struct CycleSummary {
     int articles = 0;       // records in the book source
     int sites = 0;          // sites those came from
+    int images = 0;         // images the book shows
     int indexesFailed = 0;  // sites whose index could not be had
     int failed = 0;         // documents that gave no record
-    int skipped = 0;        // addresses left out as delivered before
+    int skipped = 0;        // articles left out as delivered before, by address or by text
+    int merged = 0;         // articles left out as the same story as one in the book
     std::string package;    // the file the book went to (or would have)
     bool built = false;
+    std::string mailedTo;  // the recipients, when the book was mailed
+    std::string copiedTo;  // the copy in the reader's folder, when one was made
 };
 
 // What a cycle tells the window.
@@ -121,6 +137,7 @@ public:
     virtual void articleStateChanged(const ArticleProgress&) {}
     // A site's index page or feed is dealt with.
     virtual void sectionSettled(const SectionOutcome&) {}
+    virtual void imageDropped(const DroppedImage&) {}
     // Said once the phases are over, before cycleFinished, by every cycle
     // that passed its checks.
     virtual void cycleSummary(const CycleSummary&) {}

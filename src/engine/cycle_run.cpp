@@ -163,9 +163,12 @@ void CycleRun::reportUnread(const char* fileName, const std::vector<UnreadLines>
 // built, leaves both files as they were.
 void CycleRun::rememberDelivered() {
     if (m_history) {
-        std::vector<std::string> addresses;
-        for (const BookRecord& record : m_job.records) addresses.push_back(record.address);
-        m_history->add(addresses, m_job.date);
+        std::vector<DeliveredArticle> articles;
+        for (const BookRecord& record : m_job.records)
+            articles.push_back({record.address, record.storySketch.tooShort()
+                                                    ? std::nullopt
+                                                    : std::optional(record.storySketch)});
+        m_history->addStories(articles, m_job.date);
         m_policy.run([&] { m_history->save(m_dataFolder + "/" + kHistoryFileName); });
     }
     if (!m_validatorsRead) return;
@@ -183,11 +186,16 @@ void CycleRun::summarize(bool built) {
         if (std::find(sites.begin(), sites.end(), record.site) == sites.end())
             sites.push_back(record.site);
     summary.sites = static_cast<int>(sites.size());
+    const ArticleKeeper* keeper = m_road ? m_road->articleKeeper() : nullptr;
+    summary.images = keeper ? keeper->images() : 0;
     summary.failed = m_documentPhase.failed();
-    summary.skipped = m_indexPhase.skipped();
+    summary.skipped = m_indexPhase.skipped() + m_documentPhase.stories().skipped();
+    summary.merged = m_documentPhase.stories().merged();
     summary.indexesFailed = m_indexPhase.indexesFailed();
     summary.package = m_job.packagePath;
     summary.built = built;
+    summary.mailedTo = m_deliveryReport.mailedTo;
+    summary.copiedTo = m_deliveryReport.copiedTo;
     m_observer.cycleSummary(summary);
 }
 
@@ -198,6 +206,10 @@ void CycleRun::indexRead(std::vector<Document> documents) {
         return;
     }
     m_phase = Phase::Collecting;
+    m_documentPhase.keepArticlesWith(m_road->articleKeeper(), m_inputs.images);
+    m_documentPhase.mergeStories(
+        StoryMerge(m_inputs.harvest.sameStory,
+                   m_history ? m_history->stories() : std::vector<DeliveredStory>{}));
     m_documentPhase.start(
         std::move(documents), m_inputs.harvest.connections, m_inputs.harvest.unmarkedPages,
         [this](std::vector<BookRecord> records) { documentsWritten(std::move(records)); });
@@ -223,6 +235,7 @@ void CycleRun::documentsWritten(std::vector<BookRecord> records) {
     }
     m_phase = Phase::Building;
     m_job.records = std::move(records);
+    m_job.failedSites = m_indexPhase.failures();
     m_road->build(m_job, m_observer, [this](BuildOutcome outcome) {
         m_actions.run([this, outcome] { built(outcome); });
     });
@@ -235,7 +248,7 @@ void CycleRun::built(BuildOutcome outcome) {
             placeBuiltBook();
             reportSuccess();
             rememberDelivered();
-            finish(CycleResult::Built);
+            deliver();
             break;
         case BuildOutcome::Stopped:
             stopPath();
@@ -256,6 +269,28 @@ void CycleRun::reportSuccess() {
     });
 }
 
+// The book is in place and history marks its articles delivered whatever
+// becomes of the delivery: the book is there to be sent again (--deliver).
+void CycleRun::deliver() {
+    const DeliverySettings& settings = m_inputs.delivery;
+    if (!BookDelivery::wanted(settings)) {
+        finish(CycleResult::Built);
+        return;
+    }
+    m_phase = Phase::Delivering;
+    m_delivery = std::make_unique<BookDelivery>(settings, m_inputs.harvest.caFile, m_senders,
+                                                m_observer, m_policy);
+    m_delivery->start({m_job.packagePath, m_job.title}, [this](DeliveryReport report) {
+        m_actions.run([this, report] { delivered(report); });
+    });
+}
+
+void CycleRun::delivered(const DeliveryReport& report) {
+    if (m_phase != Phase::Delivering) return;
+    m_deliveryReport = report;
+    finish(report.failed ? CycleResult::Undelivered : CycleResult::Built);
+}
+
 void CycleRun::stop(std::optional<std::string> why) {
     m_actions.run([this, why = std::move(why)] {
         // A second request while the road winds down changes nothing.
@@ -265,6 +300,11 @@ void CycleRun::stop(std::optional<std::string> why) {
         m_policy.run([&] { m_observer.statusChanged("Please wait, stopping process..."); });
         if (m_phase == Phase::Building) {
             m_road->stop();
+            return;
+        }
+        if (m_phase == Phase::Delivering) {
+            stopPath();
+            delivered(m_delivery->stop());
             return;
         }
         endFetches();
@@ -277,6 +317,12 @@ void CycleRun::abandon(std::optional<std::string> why) {
     m_actions.run([this, why = std::move(why)] {
         if (m_phase == Phase::Done) return;
         if (why && !m_stopReason) m_stopReason = why;
+        if (m_phase == Phase::Delivering) {
+            // The book is built: it stays, delivered or not.
+            stopPath();
+            delivered(m_delivery->stop());
+            return;
+        }
         endFetches();
         if (m_phase == Phase::Building) m_road->abandon();
         if (m_phase != Phase::Idle) stopPath();
@@ -349,7 +395,7 @@ void CycleRun::finish(CycleResult result) {
     m_deadline.reset();
     endFetches();
     if (building && result == CycleResult::Stopped) removePartialBook();
-    if (started) summarize(result == CycleResult::Built);
+    if (started) summarize(result == CycleResult::Built || result == CycleResult::Undelivered);
     m_policy.run([&] { m_bookSource.close(); });
     // A book source left by an interrupted run goes; while another cycle
     // holds the lock, the book source is that cycle's.

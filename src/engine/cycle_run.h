@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/book_delivery.h"
 #include "engine/book_source.h"
 #include "engine/build_phase.h"
 #include "engine/clock.h"
@@ -45,6 +46,9 @@ public:
     void abandon(std::optional<std::string> why = std::nullopt);
     // Leaves out the site of that name, while its index is not yet read.
     void dropSection(const std::string& name);
+    // How the built book is mailed; without it a cycle whose settings ask
+    // for mail cannot deliver by mail. Set before start().
+    void setMailSenders(MailSenderFactory senders) { m_senders = std::move(senders); }
 
     bool finished() const { return m_result.has_value(); }
     std::optional<CycleResult> result() const { return m_result; }
@@ -59,7 +63,7 @@ public:
     static std::string secondsText(float seconds);
 
 private:
-    enum class Phase { Idle, Indexing, Collecting, Building, Done };
+    enum class Phase { Idle, Indexing, Collecting, Building, Delivering, Done };
 
     bool passStartUpChecks();
     void startDeadline();
@@ -71,6 +75,8 @@ private:
     void documentsWritten(std::vector<BookRecord> records);
     void built(BuildOutcome outcome);
     void reportSuccess();
+    void deliver();
+    void delivered(const DeliveryReport& report);
     void loadMemory();
     void reportUnread(const char* fileName, const std::vector<UnreadLines>& lines);
     void rememberDelivered();
@@ -99,6 +105,9 @@ private:
     bool m_validatorsRead = false;  // false: the file is not written over
     std::vector<AnchoredUnreadLine> m_unreadValidators;
     BuildPhase* m_road = nullptr;
+    MailSenderFactory m_senders;
+    std::unique_ptr<BookDelivery> m_delivery;
+    DeliveryReport m_deliveryReport;
     std::unique_ptr<ScheduledCall> m_deadline;
     std::string m_datedOutputFile;
     // The book's dated path as set; the book may take a free name beside it.

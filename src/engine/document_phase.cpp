@@ -3,7 +3,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/also_reported.h"
 #include "engine/phase_fetch.h"
 #include "harvest/page_reading.h"
 
@@ -34,6 +36,14 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
     m_unmarked = unmarked;
     m_done = std::move(done);
     for (Document& document : documents) m_slots.push_back({std::move(document), {}, {}});
+    m_share.reset(m_connections);
+    m_share.listen([this] { launch(); });
+    if (m_keeper) {
+        const std::string folder =
+            std::filesystem::path(m_bookSource.path()).parent_path().string();
+        m_policy.run(
+            [&] { m_keeper->begin(folder.empty() ? "." : folder, m_share, m_images, m_observer); });
+    }
     m_policy.run([&] { m_bookSource.open(); });
     m_policy.run([&] { m_observer.statusChanged("Grabbing body of document..."); });
     launch();
@@ -41,8 +51,10 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
 }
 
 void DocumentPhase::launch() {
-    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
+    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections &&
+           m_share.available()) {
         const std::size_t index = m_launched++;
+        m_share.take();
         const Document& document = m_slots[index].document;
         m_observer.articleStateChanged(
             {document.address, document.site, ArticleState::Fetching, {}, 0});
@@ -57,13 +69,19 @@ void DocumentPhase::launch() {
 void DocumentPhase::arrived(std::size_t index, FetchResult result) {
     if (m_stopped) return;
     Slot& slot = m_slots[index];
-    slot.fetch.reset();
     const bool large = result.body.size() >= kLargePageBytes;
     slot.read = readPage(slot.document, std::move(result));
+    fetchEnded(slot);
     // The tree of a large page leaves the heap in pieces the allocator keeps;
     // given back now, the next large page does not stack on top of them.
     if (large) malloc_trim(0);
     advance();
+}
+
+void DocumentPhase::fetchEnded(Slot& slot) {
+    if (!slot.fetch) return;
+    slot.fetch.reset();
+    m_share.give();
 }
 
 DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
@@ -88,53 +106,107 @@ DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
 void DocumentPhase::advance() {
     while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].read) {
         Slot& slot = m_slots[m_next];
-        const std::optional<std::string> failure = writeRecord(slot.document, *slot.read);
+        ArticleOutcome outcome = writeRecord(slot.document, *slot.read);
         slot.read.reset();
         ++m_next;
-        if (failure) ++m_failed;
-        ArticleOutcome outcome{static_cast<int>(m_next), static_cast<int>(m_slots.size()),
-                               slot.document.address,
-                               failure ? std::string() : m_records.back().title, failure};
-        if (!failure) outcome.textBytes = m_records.back().bodyLength;
+        if (outcome.failure) ++m_failed;
+        outcome.index = static_cast<int>(m_next);
+        outcome.total = static_cast<int>(m_slots.size());
         m_observer.articleDone(outcome);
-        m_observer.articleStateChanged({slot.document.address, slot.document.site,
-                                        failure ? ArticleState::Failed : ArticleState::Done,
-                                        failure.value_or(std::string()), 0});
+        m_observer.articleStateChanged(articleProgress(slot.document, outcome));
         m_observer.documentDone();
         m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
         launch();
     }
     if (m_stopped || m_next < m_slots.size() || !m_done) return;
-    m_policy.run([&] { m_bookSource.close(); });
+    finishRecords();
     Done done = std::move(m_done);
     m_done = nullptr;
     done(std::move(m_records));
 }
 
+void DocumentPhase::finishRecords() {
+    const bool closed = m_policy.run([&] { m_bookSource.close(); });
+    const bool merged = std::any_of(m_records.begin(), m_records.end(),
+                                    [](const BookRecord& r) { return !r.alsoReportedBy.empty(); });
+    if (closed && merged && m_bookSource.intact())
+        m_policy.run([&] { insertAlsoReportedLines(m_bookSource.path(), m_records); });
+}
+
 // A document that cannot be had gets no record, so no record ever repeats
 // another document's text.
-std::optional<std::string> DocumentPhase::writeRecord(const Document& document, ReadPage& page) {
-    const auto fail = [this](const Failure& failure) {
+ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& page) {
+    ArticleOutcome outcome;
+    outcome.address = document.address;
+    const auto fail = [&](const Failure& failure) {
         m_policy.report(failure);
-        return failure.description();
+        outcome.failure = failure.description();
+        return outcome;
     };
-    if (page.failure) return fail(*page.failure);
+    const auto missed = [&](const Failure& failure) {
+        if (m_keeper)
+            m_policy.run([&] { m_keeper->missed({}, document.address, failure.description()); });
+        return fail(failure);
+    };
+    if (page.failure) return missed(*page.failure);
     ArticleText& article = page.text;
     if (article.bodyFailure) m_policy.report(*article.bodyFailure);
     if (!article.title && article.body.empty() && !article.bodyFailure) {
         // A blank chapter helps nobody.
-        return fail(Failure(failure::kInvalidArgument,
-                            "The page gives neither a title nor any text: " + document.address));
+        return missed(Failure(failure::kInvalidArgument,
+                              "The page gives neither a title nor any text: " + document.address));
     }
+    outcome.title = article.title.value_or("");
+    if (leftOutAsSameStory(document, article, outcome)) return outcome;
     BookRecord record{
-        document.site, document.address, article.title.value_or(""), article.language, 0, 0};
+        document.site,       document.address, outcome.title, article.language, 0, 0, {},
+        outcome.story.sketch};
     writeLine("---");
     writeLine(record.title);
     writeLine("Subject:" + record.title);
     record.bodyOffset = m_bookSource.size();
     if (writeLine(article.body)) record.bodyLength = article.body.size();
+    outcome.textBytes = record.bodyLength;
+    outcome.images = static_cast<int>(
+        std::count_if(article.article.blocks.begin(), article.article.blocks.end(),
+                      [](const Block& block) { return block.kind == BlockKind::figure; }));
+    m_recordOfDocument.resize(m_next + 1, 0);
+    m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
-    return std::nullopt;
+    if (m_keeper) m_policy.run([&] { m_keeper->keep(article.article, document.address); });
+    return outcome;
+}
+
+// Where the article stands once its turn to be written has come.
+ArticleProgress DocumentPhase::articleProgress(const Document& document,
+                                               const ArticleOutcome& outcome) {
+    ArticleProgress progress{document.address, document.site, ArticleState::Done, {}, 0};
+    if (outcome.failure) {
+        progress.state = ArticleState::Failed;
+        progress.detail = *outcome.failure;
+        return progress;
+    }
+    switch (outcome.story.fate) {
+        case StoryFate::Kept:
+            break;
+        case StoryFate::SameAsEarlier:
+            progress.state = ArticleState::SameStory;
+            progress.sameAs = static_cast<int>(outcome.story.keptDocument) + 1;
+            break;
+        case StoryFate::DeliveredBefore:
+            progress.state = ArticleState::Skipped;
+            break;
+    }
+    return progress;
+}
+
+bool DocumentPhase::leftOutAsSameStory(const Document& document, const ArticleText& article,
+                                       ArticleOutcome& outcome) {
+    outcome.story = m_stories.decide(m_next, article.body);
+    if (outcome.story.fate == StoryFate::SameAsEarlier)
+        m_records[m_recordOfDocument[outcome.story.keptDocument]].alsoReportedBy.push_back(
+            {document.site, document.address});
+    return outcome.story.leftOut();
 }
 
 bool DocumentPhase::writeLine(const std::string& text) {
@@ -149,6 +221,7 @@ void DocumentPhase::stop() {
         slot.fetch.reset();
         slot.read.reset();
     }
+    if (m_keeper) m_keeper->stop();
 }
 
 }  // namespace bm

@@ -4,12 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "engine/article_keeper.h"
 #include "engine/book_source.h"
 #include "engine/build_phase.h"
+#include "engine/connection_share.h"
 #include "engine/cycle_inputs.h"
 #include "engine/cycle_observer.h"
 #include "engine/error_policy.h"
 #include "engine/serial_actions.h"
+#include "engine/story_merge.h"
 #include "harvest/page_reading.h"
 #include "net/transfer.h"
 
@@ -33,9 +36,21 @@ public:
     void start(std::vector<Document> documents, int connections, UnmarkedPages unmarked, Done done);
     // Ends every fetch; no record is written after it and done never comes.
     void stop();
+    // The next cycles' articles also go to keeper (none: to the book source
+    // only); it fetches within the same Connections limit.
+    void keepArticlesWith(ArticleKeeper* keeper, const ImageSettings& images) {
+        m_keeper = keeper;
+        m_images = images;
+    }
 
     // Documents that gave no record.
     int failed() const { return m_failed; }
+
+    // How the next start tells stories apart; without it every article is kept.
+    void mergeStories(StoryMerge stories) { m_stories = std::move(stories); }
+    // Articles left out as the same story as another (merged), or as one an
+    // earlier book delivered (skipped).
+    const StoryMerge& stories() const { return m_stories; }
 
 private:
     // A page read as soon as it arrived, so its bytes and tree are freed at
@@ -54,9 +69,15 @@ private:
     void arrived(std::size_t index, FetchResult result);
     ReadPage readPage(const Document& document, FetchResult result) const;
     void advance();
-    // The reason there is no record, or nothing when there is one.
-    std::optional<std::string> writeRecord(const Document& document, ReadPage& page);
+    // What became of the document (its index and total left to the caller).
+    ArticleOutcome writeRecord(const Document& document, ReadPage& page);
+    // An article whose story the book already holds gets no record.
+    static ArticleProgress articleProgress(const Document& document, const ArticleOutcome& outcome);
+    bool leftOutAsSameStory(const Document& document, const ArticleText& article,
+                            ArticleOutcome& outcome);
+    void finishRecords();
     bool writeLine(const std::string& text);
+    void fetchEnded(Slot& slot);
 
     Transfer& m_transfer;
     CycleObserver& m_observer;
@@ -68,8 +89,14 @@ private:
     std::size_t m_next = 0;      // the next record to write
     std::size_t m_launched = 0;  // the next document to fetch
     std::size_t m_connections = 1;
+    ConnectionShare m_share;
+    ArticleKeeper* m_keeper = nullptr;
+    ImageSettings m_images;
     UnmarkedPages m_unmarked = UnmarkedPages::Readable;
     std::vector<BookRecord> m_records;
+    // The record of each document kept so far, by its place in book order.
+    std::vector<std::size_t> m_recordOfDocument;
+    StoryMerge m_stories;
     int m_failed = 0;
     Done m_done;
     bool m_stopped = false;

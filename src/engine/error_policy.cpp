@@ -8,8 +8,13 @@ void ErrorPolicy::report(const Failure& failure) {
 
 std::string ErrorPolicy::reportText(const Failure& failure) {
     // The number is written as it stands: a negative one gives "(--n)".
-    return "An error occurred: " + failure.description() + " (-" +
-           std::to_string(failure.number()) + ")";
+    // Appended piece by piece: GCC 12 warns falsely on a literal + a temporary.
+    std::string text = "An error occurred: ";
+    text += failure.description();
+    text += " (-";
+    text += std::to_string(failure.number());
+    text += ')';
+    return text;
 }
 
 }  // namespace bm

@@ -22,11 +22,11 @@ void refuseEmbeddedNul(const std::string& path) {
 // More books of one name in one folder than anyone keeps by hand.
 constexpr int kMostBooksOfOneName = 9999;
 
+}  // namespace
+
 std::string systemReason() {
     return std::strerror(errno);
 }
-
-}  // namespace
 
 bool regularFileExists(const std::string& path) {
     refuseEmbeddedNul(path);

@@ -4,6 +4,9 @@
 
 namespace bm {
 
+// The reason the last system call failed, in words (from errno).
+std::string systemReason();
+
 // Whether an ordinary file (not a folder) is at path. A path that cannot be
 // examined for another reason than its absence throws Failure.
 bool regularFileExists(const std::string& path);

@@ -122,10 +122,8 @@ void IndexPhase::harvest(Pending& pending) {
 }
 
 void IndexPhase::indexFailed(const Pending& pending, const std::string& reason) {
-    ++m_indexesFailed;
-    m_policy.run([&] {
-        m_observer.indexFailed({pending.section.entry.name, pending.address, reason});
-    });
+    m_failures.push_back({pending.section.entry.name, pending.address, reason});
+    m_policy.run([&] { m_observer.indexFailed(m_failures.back()); });
     m_observer.sectionSettled({pending.section.entry.name, SectionState::Failed, 0, reason});
 }
 

@@ -43,8 +43,9 @@ public:
 
     // Addresses left out as delivered before.
     int skipped() const { return m_skipped; }
-    // Sites whose index page or feed could not be had.
-    int indexesFailed() const { return m_indexesFailed; }
+    // Sites whose index page or feed could not be had, in queue order.
+    int indexesFailed() const { return static_cast<int>(m_failures.size()); }
+    const std::vector<IndexFailure>& failures() const { return m_failures; }
     // The validators of every index page, with those of the pages read now.
     const ValidatorsByAddress& validators() const { return m_validators; }
 
@@ -79,7 +80,7 @@ private:
     const DeliveryHistory* m_delivered = nullptr;
     ValidatorsByAddress m_validators;
     int m_skipped = 0;
-    int m_indexesFailed = 0;
+    std::vector<IndexFailure> m_failures;
     Done m_done;
     bool m_stopped = false;
 };

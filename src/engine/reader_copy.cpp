@@ -76,10 +76,6 @@ private:
     throw Failure(failure::kFileIo, "Cannot copy the book to " + folder + ": " + what);
 }
 
-std::string systemReason() {
-    return std::strerror(errno);
-}
-
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);

@@ -1,6 +1,20 @@
 #include "engine/status_log.h"
 
+#include "settings/delivery_history.h"
+
 namespace bm {
+
+namespace {
+
+// "[text]", built without the concatenation GCC 12 misreads (-Wrestrict).
+std::string bracketed(const std::string& text) {
+    std::string out(1, '[');
+    out += text;
+    out += ']';
+    return out;
+}
+
+}  // namespace
 
 void StatusLog::note(const std::string& text) {
     // A message's own line breaks (a carriage return alone) become lines.
@@ -28,19 +42,31 @@ void StatusLog::indexFailed(const IndexFailure& failure) {
     note(indexFailureLine(failure));
 }
 
+void StatusLog::imageDropped(const DroppedImage& image) {
+    note(imageDropLine(image));
+}
+
 void StatusLog::cycleSummary(const CycleSummary& summary) {
     note(summaryLine(summary));
 }
 
 std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
-    // Appended piece by piece: GCC 12 warns falsely of overlap on "[" + text.
-    std::string position = "[";
-    position += std::to_string(outcome.index);
-    position += "/";
-    position += std::to_string(outcome.total);
-    position += "] ";
+    const std::string position =
+        bracketed(std::to_string(outcome.index) + "/" + std::to_string(outcome.total)) + " ";
     if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
-    return position + (outcome.title.empty() ? "(untitled)" : outcome.title);
+    const std::string title = outcome.title.empty() ? "(untitled)" : outcome.title;
+    switch (outcome.story.fate) {
+        case StoryFate::Kept:
+            break;
+        case StoryFate::SameAsEarlier:
+            return position + "same story as " +
+                   bracketed(std::to_string(outcome.story.keptDocument + 1)) + ": " + title;
+        case StoryFate::DeliveredBefore:
+            return position + "skipped as delivered before: " + outcome.address +
+                   " (same story as " + outcome.story.deliveredAddress + ", " +
+                   isoDate(outcome.story.deliveredDate) + ")";
+    }
+    return position + title;
 }
 
 std::string StatusLog::indexFailureLine(const IndexFailure& failure) {
@@ -49,15 +75,31 @@ std::string StatusLog::indexFailureLine(const IndexFailure& failure) {
     return line + failure.reason;
 }
 
+std::string StatusLog::imageDropLine(const DroppedImage& image) {
+    return "image dropped: " + image.image + " of " + image.article + ": " + image.reason;
+}
+
 std::string StatusLog::summaryLine(const CycleSummary& summary) {
     std::string sites = std::to_string(summary.sites) + " sites";
     if (summary.indexesFailed > 0)
         sites += " (" + std::to_string(summary.indexesFailed) +
                  (summary.indexesFailed == 1 ? " index failed)" : " indexes failed)");
     return "Book: " + std::to_string(summary.articles) + " articles from " + sites + "; " +
-           std::to_string(summary.failed) + " failed; " + std::to_string(summary.skipped) +
-           " skipped as delivered before; " +
-           (summary.built ? "package " + summary.package : "no package built");
+           std::to_string(summary.images) + " images; " + std::to_string(summary.failed) +
+           " failed; " +
+           (summary.merged > 0 ? std::to_string(summary.merged) + " near-duplicates merged; "
+                               : std::string()) +
+           std::to_string(summary.skipped) + " skipped as delivered before; " +
+           (summary.built ? "package " + summary.package : "no package built") +
+           deliveryText(summary);
+}
+
+// "; mailed to a@example.org; copied to /media/reader/news/news.epub".
+std::string StatusLog::deliveryText(const CycleSummary& summary) {
+    std::string text;
+    if (!summary.mailedTo.empty()) text += "; mailed to " + summary.mailedTo;
+    if (!summary.copiedTo.empty()) text += "; copied to " + summary.copiedTo;
+    return text;
 }
 
 void ObserverPair::errorReported(const std::string& text) {
@@ -133,6 +175,11 @@ void ObserverPair::articleStateChanged(const ArticleProgress& article) {
 void ObserverPair::sectionSettled(const SectionOutcome& outcome) {
     m_first.sectionSettled(outcome);
     m_second.sectionSettled(outcome);
+}
+
+void ObserverPair::imageDropped(const DroppedImage& image) {
+    m_first.imageDropped(image);
+    m_second.imageDropped(image);
 }
 
 void ObserverPair::cycleSummary(const CycleSummary& summary) {

@@ -32,14 +32,18 @@ public:
     void progressChanged(int, int) override {}
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
+    void imageDropped(const DroppedImage& image) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult) override {}
 
     static std::string articleLine(const ArticleOutcome& outcome);
     static std::string indexFailureLine(const IndexFailure& failure);
+    static std::string imageDropLine(const DroppedImage& image);
     static std::string summaryLine(const CycleSummary& summary);
 
 private:
+    static std::string deliveryText(const CycleSummary& summary);
+
     std::ostream& m_out;
     bool m_verbose;
 };
@@ -64,6 +68,7 @@ public:
     void articlesFound(const std::vector<ArticleProgress>& articles) override;
     void articleStateChanged(const ArticleProgress& article) override;
     void sectionSettled(const SectionOutcome& outcome) override;
+    void imageDropped(const DroppedImage& image) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 

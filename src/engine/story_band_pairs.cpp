@@ -19,14 +19,6 @@ struct BandItem {
     std::uint32_t article;
 };
 
-std::uint32_t bandKey(const StorySignature& signature, std::size_t band) {
-    std::uint64_t key = band + 1;
-    for (std::size_t row = 0; row < kStoryBandRows; ++row)
-        key =
-            mixBits(key * 0x9e3779b97f4a7c15ULL ^ signature.minHash()[band * kStoryBandRows + row]);
-    return static_cast<std::uint32_t>(key >> 32);
-}
-
 // Sorts items by key, keeping the order of articles among equal keys (a
 // radix sort: in cache, and linear).
 void sortByKey(std::vector<BandItem>& items, std::vector<BandItem>& spare) {
@@ -55,6 +47,14 @@ void pairRuns(const std::vector<BandItem>& items, std::vector<StoryPair>& pairs)
 
 }  // namespace
 
+std::uint32_t storyBandKey(const StorySignature& signature, std::size_t band) {
+    std::uint64_t key = band + 1;
+    for (std::size_t row = 0; row < kStoryBandRows; ++row)
+        key =
+            mixBits(key * 0x9e3779b97f4a7c15ULL ^ signature.minHash()[band * kStoryBandRows + row]);
+    return static_cast<std::uint32_t>(key >> 32);
+}
+
 // Band by band, so that each sort works on one small array: a hash table of
 // all bands of all articles would be tens of megabytes, each lookup a miss.
 std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures) {
@@ -64,7 +64,7 @@ std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures) 
     std::vector<std::uint32_t> keys(kStoryBands * eligible.size());
     for (std::size_t k = 0; k < eligible.size(); ++k)
         for (std::size_t band = 0; band < kStoryBands; ++band)
-            keys[band * eligible.size() + k] = bandKey(signatures[eligible[k]], band);
+            keys[band * eligible.size() + k] = storyBandKey(signatures[eligible[k]], band);
     std::vector<StoryPair> pairs;
     std::vector<BandItem> items(eligible.size());
     std::vector<BandItem> spare;

@@ -25,4 +25,7 @@ inline constexpr std::size_t kStoryBands = StorySignature::kMinHashSize / kStory
 // indices into signatures); texts too short to be merged are left out.
 std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures);
 
+// The key of one band of a signature: its bins hashed to 32 bits.
+std::uint32_t storyBandKey(const StorySignature& signature, std::size_t band);
+
 }  // namespace bm

@@ -8,8 +8,8 @@ namespace bm {
 namespace {
 
 // Two sketch bins agree by chance with this probability when their shingles
-// differ: 8 bits are kept of each.
-constexpr double kChanceAgreement = 1.0 / 256;
+// differ: 6 bits are kept of each.
+constexpr double kChanceAgreement = 1.0 / StorySketch::kValues;
 
 std::size_t sharedCount(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     std::size_t shared = 0;

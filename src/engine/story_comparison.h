@@ -39,7 +39,7 @@ struct StoryComparison {
 // and every different one at or below 0.37: 0.5 leaves a margin on both
 // sides, also for the noise of a sketch's estimate.
 inline constexpr double kSameStoryContainment = 0.5;
-inline constexpr int kLeastAgreeingBins = 7;
+inline constexpr int kLeastAgreeingBins = 9;
 
 // Counted exactly on the two signatures' shingles: within a cycle, where both
 // texts are at hand.
@@ -47,14 +47,18 @@ StoryComparison compareStories(const StorySignature& first, const StorySignature
 
 // Estimated from an article's whole signature and the sketch of one delivered
 // before (across days). A merge needs kLeastAgreeingBins agreeing bins as
-// well, an estimated resemblance of about 0.21: the containment of a short
+// well, an estimated resemblance of about 0.27: the containment of a short
 // text in a long one is the estimated resemblance times the ratio of their
 // sizes, and that ratio would turn the few bins a shared quote or subject
-// wins by chance into a merge. Two different stories of resemblance 0.01 reach
-// 7 of 32 bins once in four million comparisons, of resemblance 0.03 once in
-// twelve thousand; a same-story pair (resemblance 0.36 or more in the
-// labelled set) misses them 3 times in 100 at worst. A copy less than about a third
-// the length of the story delivered before is often missed across days;
+// wins by chance into a merge. With 6 bits a bin (one chance agreement in
+// 64), two unrelated stories (resemblance 0.005) reach 9 of 32 bins once in
+// 84 million comparisons, of resemblance 0.01 once in 13 million, of 0.03
+// once in 120,000: a 30-day history of 500 articles a day checked against 500
+// new ones meets about one such pair in ten days, and most of those are no
+// merge by containment. The labelled set's same-story pairs agree in 9 bins
+// or more; a pair of resemblance 0.4 misses 9 bins 5 times in 100, of 0.5
+// 3 times in 1,000. A copy less than about half the length of the story
+// delivered before is often missed across days;
 // within a cycle, where the count is exact, the bands find a whole copy a
 // fifth the length of the other 93 times in 100 (see bandPairs).
 StoryComparison compareStories(const StorySignature& article, const StorySketch& delivered);

@@ -4,7 +4,7 @@ namespace bm {
 
 namespace {
 
-constexpr std::size_t kValues = 256;
+constexpr std::size_t kValues = StorySketch::kValues;
 constexpr std::size_t kLists = StorySketch::kBins * kValues;
 
 }  // namespace

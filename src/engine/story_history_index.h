@@ -29,7 +29,7 @@ struct StoryHistoryMatch {
 // The stories delivered before (history.txt), to find whether a new article
 // is one of them under a new address. Each sketch is filed under each of its
 // 32 (bin, value) pairs, so an article meets only the sketches it agrees with
-// in some bin (about 1 in 8 of unrelated ones, by chance), and compares only
+// in some bin (about 2 in 5 of unrelated ones, by chance), and compares only
 // those that agree in enough bins for a merge (kLeastAgreeingBins).
 class StoryHistoryIndex {
 public:

@@ -7,14 +7,13 @@ namespace bm {
 
 namespace {
 
-// The count is kept as 16 * log2(count): a step of 4.4 %, and counts up to
-// about 63,000 shingles in one byte.
-constexpr double kCodeSteps = 16.0;
-constexpr std::size_t kBytes = 1 + StorySketch::kBins;
-static_assert(kBytes * 4 == StorySketch::kTextLength * 3, "33 bytes fill 44 characters");
+// The count is kept as 64 * log2(count): a step of 1.1 %, in 12 bits.
+constexpr double kCodeSteps = 64.0;
+constexpr double kMostCode = 4095.0;
 
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+static_assert(kAlphabet.size() == StorySketch::kValues, "one character a bin");
 
 int digitOf(char c) {
     const std::size_t at = kAlphabet.find(c);
@@ -24,11 +23,12 @@ int digitOf(char c) {
 }  // namespace
 
 StorySketch::StorySketch(std::size_t shingleCount, bool tooShort,
-                         const std::array<std::uint8_t, kBins>& values)
-    : m_values(values) {
+                         const std::array<std::uint8_t, kBins>& values) {
+    for (std::size_t bin = 0; bin < kBins; ++bin)
+        m_values[bin] = static_cast<std::uint8_t>(values[bin] % kValues);
     if (tooShort) return;
     const double code = std::round(kCodeSteps * std::log2(std::max<double>(shingleCount, 2)));
-    m_countCode = static_cast<std::uint8_t>(std::clamp(code, 1.0, 255.0));
+    m_countCode = static_cast<std::uint16_t>(std::clamp(code, 1.0, kMostCode));
 }
 
 double StorySketch::shingleCount() const {
@@ -36,36 +36,25 @@ double StorySketch::shingleCount() const {
 }
 
 std::string StorySketch::text() const {
-    std::array<std::uint8_t, kBytes> bytes;
-    bytes[0] = m_countCode;
-    std::copy(m_values.begin(), m_values.end(), bytes.begin() + 1);
     std::string text;
     text.reserve(kTextLength);
-    for (std::size_t at = 0; at < kBytes; at += 3) {
-        const std::uint32_t group = bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) text += kAlphabet[(group >> shift) & 63];
-    }
+    text += kAlphabet[m_countCode >> 6];
+    text += kAlphabet[m_countCode & 63];
+    for (const std::uint8_t value : m_values) text += kAlphabet[value];
     return text;
 }
 
 std::optional<StorySketch> StorySketch::fromText(std::string_view text) {
     if (text.size() != kTextLength) return std::nullopt;
-    std::array<std::uint8_t, kBytes> bytes;
-    for (std::size_t at = 0; at < kTextLength; at += 4) {
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const int digit = digitOf(text[at + k]);
-            if (digit < 0) return std::nullopt;
-            group = group << 6 | static_cast<std::uint32_t>(digit);
-        }
-        const std::size_t first = at / 4 * 3;
-        bytes[first] = static_cast<std::uint8_t>(group >> 16);
-        bytes[first + 1] = static_cast<std::uint8_t>(group >> 8);
-        bytes[first + 2] = static_cast<std::uint8_t>(group);
+    std::array<int, kTextLength> digits;
+    for (std::size_t at = 0; at < kTextLength; ++at) {
+        digits[at] = digitOf(text[at]);
+        if (digits[at] < 0) return std::nullopt;
     }
     StorySketch sketch;
-    sketch.m_countCode = bytes[0];
-    std::copy(bytes.begin() + 1, bytes.end(), sketch.m_values.begin());
+    sketch.m_countCode = static_cast<std::uint16_t>(digits[0] << 6 | digits[1]);
+    for (std::size_t bin = 0; bin < kBins; ++bin)
+        sketch.m_values[bin] = static_cast<std::uint8_t>(digits[2 + bin]);
     return sketch;
 }
 

@@ -9,18 +9,24 @@
 
 namespace bm {
 
-// A story's signature cut down for the history file: the lowest 8 bits of a
+// A story's signature cut down for the history file: the lowest 6 bits of a
 // one-permutation MinHash of 32 bins, and the number of distinct shingles on
-// a log scale (one byte, within 2.2 %). 33 bytes, written as 44 characters of
-// base64url. It answers "same story?" against a whole signature by estimated
-// resemblance and containment (see StoryComparison).
+// a log scale (12 bits, within 0.6 %). Written as 34 characters of base64url,
+// the count in two and each bin in one: with the date and an address of 82
+// characters, a history line is 130 bytes, and 15,000 articles 1.95 MB. It
+// answers "same story?" against a whole signature by estimated resemblance
+// and containment (see StoryComparison).
 class StorySketch {
 public:
     static constexpr std::size_t kBins = 32;
-    static constexpr std::size_t kTextLength = 44;
+    // A bin keeps this many values (6 bits): two bins whose shingles differ
+    // agree by chance once in 64.
+    static constexpr std::size_t kValues = 64;
+    static constexpr std::size_t kTextLength = 2 + kBins;
 
     StorySketch() = default;
     // A text too short to be merged keeps a sketch that matches nothing.
+    // Only the lowest 6 bits of each value are kept.
     StorySketch(std::size_t shingleCount, bool tooShort,
                 const std::array<std::uint8_t, kBins>& values);
 
@@ -36,7 +42,7 @@ public:
     friend bool operator==(const StorySketch&, const StorySketch&) = default;
 
 private:
-    std::uint8_t m_countCode = 0;  // 16 * log2(count), 0 for too short
+    std::uint16_t m_countCode = 0;  // 64 * log2(count), 0 for too short
     std::array<std::uint8_t, kBins> m_values{};
 };
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "epub/language_tag.h"
+#include "epub/reader_dates.h"
 #include "epub/xml_text.h"
 
 namespace bm::epub {
@@ -40,14 +41,10 @@ BookFacts describeBook(const EpubBook& book) {
     facts.language = isWellFormedLanguageTag(language) ? language : "en";
     facts.identifier = "urn:uuid:" + randomUuid();
     facts.date = isoDate(book.date);
+    facts.longDate = longDate(book.date);
     facts.modified = utcNow();
     facts.description = singleLine(book.description);
-    for (const std::string& site : book.sites) facts.sites.push_back(siteLabel(site));
     return facts;
-}
-
-std::string articleLabel(const EpubArticle& article) {
-    return orFallback(singleLine(article.title), "Untitled");
 }
 
 std::string siteLabel(const std::string& site) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "epub/epub_writer.h"
 
@@ -15,16 +14,12 @@ struct BookFacts {
     std::string language;     // a well-formed tag, "en" when the book's is not
     std::string identifier;   // "urn:uuid:" and a fresh random UUID
     std::string date;         // YYYY-MM-DD
+    std::string longDate;     // as a reader says it: "Sunday, 13 December 2026"
     std::string modified;     // now, CCYY-MM-DDThh:mm:ssZ
     std::string description;  // may be empty
-    std::vector<std::string> sites;
 };
 
 BookFacts describeBook(const EpubBook& book);
-
-// The label of an article in the contents and its heading; "Untitled" for
-// a title with nothing to show.
-std::string articleLabel(const EpubArticle& article);
 
 // The label of a site in the contents; never empty.
 std::string siteLabel(const std::string& site);

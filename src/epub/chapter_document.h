@@ -3,19 +3,18 @@
 #include <string>
 #include <string_view>
 
+#include "epub/book_images.h"
 #include "epub/epub_writer.h"
 
 namespace bm::epub {
 
-// One article's XHTML document: its title as the heading, its body's
-// paragraphs, and where it came from (as text, and as a link when the
-// address is a web address; nothing when there is no address).
-std::string renderChapter(const EpubArticle& article, std::string_view body,
-                          std::string_view language);
-
-// The address made fit for an href: only http and https addresses are
-// linked (empty otherwise), with the bytes a URL may not hold
-// percent-encoded so validators accept it.
-std::string linkTarget(std::string_view address);
+// One article's XHTML document: its title as the h1; a line with the
+// bylines, the date the page states (in a reader's words) and the site;
+// the lead image when the body has no figure of its own; the body's
+// blocks; and where it came from (as text, and as a link when the address
+// is a web address; nothing when there is no address). The article's own
+// language tag wins over the book's when it is well-formed.
+std::string renderChapter(const EpubArticle& entry, const Article& article, std::string_view title,
+                          std::string_view bookLanguage, const BookImages& images);
 
 }  // namespace bm::epub

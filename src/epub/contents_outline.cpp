@@ -1,5 +1,6 @@
 #include "epub/contents_outline.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "epub/book_facts.h"
@@ -25,6 +26,19 @@ std::vector<SiteGroup> groupBySite(const std::vector<EpubArticle>& articles) {
         groups.back().articles.push_back(i);
     }
     return groups;
+}
+
+std::vector<SiteTally> tallyBySite(const std::vector<SiteGroup>& groups) {
+    std::vector<SiteTally> tallies;
+    for (const SiteGroup& group : groups) {
+        auto tally = std::find_if(tallies.begin(), tallies.end(), [&](const SiteTally& known) {
+            return known.label == group.label;
+        });
+        if (tally == tallies.end())
+            tally = tallies.insert(tallies.end(), {group.label, group.articles.front(), 0});
+        tally->count += group.articles.size();
+    }
+    return tallies;
 }
 
 }  // namespace bm::epub

@@ -14,6 +14,9 @@ inline constexpr const char* kTitlePageFile = "title.xhtml";
 inline constexpr const char* kNavigationFile = "nav.xhtml";
 inline constexpr const char* kNcxFile = "toc.ncx";
 inline constexpr const char* kStyleSheetFile = "style.css";
+inline constexpr const char* kCoverPageFile = "cover.xhtml";
+inline constexpr const char* kCoverImageFile = "images/cover.jpg";
+inline constexpr const char* kOmissionsPageFile = "omitted.xhtml";
 
 // "c0001", the manifest id of article index; chapterFile adds ".xhtml".
 std::string chapterId(std::size_t index);
@@ -29,5 +32,15 @@ struct SiteGroup {
 // that comes back later gets another group of its own: the contents then
 // follow the reading order instead of jumping back and forth in it.
 std::vector<SiteGroup> groupBySite(const std::vector<EpubArticle>& articles);
+
+// A site's articles in the whole book: where its first one is, and how many.
+struct SiteTally {
+    std::string label;
+    std::size_t firstArticle = 0;
+    std::size_t count = 0;
+};
+
+// The sites in the order their first articles come, each once.
+std::vector<SiteTally> tallyBySite(const std::vector<SiteGroup>& groups);
 
 }  // namespace bm::epub

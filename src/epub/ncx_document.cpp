@@ -26,14 +26,14 @@ void appendHead(std::string& out, const BookFacts& facts, int depth) {
     out += "</text></docTitle>\n";
 }
 
-void appendGroup(std::string& out, const std::vector<EpubArticle>& articles, const SiteGroup& group,
-                 std::size_t groupNumber) {
+void appendGroup(std::string& out, const SiteGroup& group,
+                 const std::vector<std::string>& chapterTitles, std::size_t groupNumber) {
     const std::size_t first = group.articles.front();
     appendPointStart(out, "site-" + std::to_string(groupNumber), first + 1, group.label,
                      chapterFile(first));
     for (const std::size_t index : group.articles) {
         appendPointStart(out, "article-" + std::to_string(index + 1), index + 1,
-                         articleLabel(articles[index]), chapterFile(index));
+                         chapterTitles.at(index), chapterFile(index));
         out += "</navPoint>\n";
     }
     out += "</navPoint>\n";
@@ -41,8 +41,8 @@ void appendGroup(std::string& out, const std::vector<EpubArticle>& articles, con
 
 }  // namespace
 
-std::string renderNcx(const BookFacts& facts, const std::vector<EpubArticle>& articles,
-                      const std::vector<SiteGroup>& groups) {
+std::string renderNcx(const BookFacts& facts, const std::vector<SiteGroup>& groups,
+                      const std::vector<std::string>& chapterTitles, bool hasOmissions) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"";
@@ -54,7 +54,14 @@ std::string renderNcx(const BookFacts& facts, const std::vector<EpubArticle>& ar
         appendPointStart(out, "title-page", 1, facts.title, kTitlePageFile);
         out += "</navPoint>\n";
     }
-    for (std::size_t i = 0; i < groups.size(); ++i) appendGroup(out, articles, groups[i], i + 1);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        appendGroup(out, groups[i], chapterTitles, i + 1);
+    if (hasOmissions) {
+        // After the title page (alone in an empty book) or the last article.
+        const std::size_t playOrder = groups.empty() ? 2 : chapterTitles.size() + 1;
+        appendPointStart(out, "omissions", playOrder, "Not in this book", kOmissionsPageFile);
+        out += "</navPoint>\n";
+    }
     out += "</navMap>\n</ncx>\n";
     return out;
 }

@@ -1,5 +1,7 @@
 #include "epub/package_document.h"
 
+#include <cstdio>
+
 #include "epub/contents_outline.h"
 #include "epub/xml_text.h"
 
@@ -24,6 +26,7 @@ void appendMetadata(std::string& out, const BookFacts& facts) {
     appendElement(out, "dc:date", facts.date);
     if (!facts.description.empty()) appendElement(out, "dc:description", facts.description);
     appendElement(out, "meta property=\"dcterms:modified\"", facts.modified);
+    out += "    <meta name=\"cover\" content=\"cover-image\"/>\n";
     out += "  </metadata>\n";
 }
 
@@ -42,25 +45,44 @@ void appendItem(std::string& out, std::string_view id, std::string_view href,
     out += "\"/>\n";
 }
 
-void appendManifest(std::string& out, std::size_t articleCount) {
+std::string imageId(std::size_t index) {
+    char text[32];
+    std::snprintf(text, sizeof text, "i%04zu", index + 1);
+    return text;
+}
+
+void appendManifest(std::string& out, const PackageContents& contents) {
     constexpr std::string_view xhtml = "application/xhtml+xml";
     out += "  <manifest>\n";
     appendItem(out, "ncx", kNcxFile, "application/x-dtbncx+xml");
     appendItem(out, "nav", kNavigationFile, xhtml, "nav");
     appendItem(out, "style", kStyleSheetFile, "text/css");
+    appendItem(out, "cover-image", kCoverImageFile, "image/jpeg", "cover-image");
+    appendItem(out, "cover", kCoverPageFile, xhtml);
     appendItem(out, "title-page", kTitlePageFile, xhtml);
-    for (std::size_t i = 0; i < articleCount; ++i)
+    if (contents.images != nullptr) {
+        for (std::size_t i = 0; i < contents.images->size(); ++i)
+            appendItem(out, imageId(i), (*contents.images)[i].file,
+                       (*contents.images)[i].mediaType);
+    }
+    for (std::size_t i = 0; i < contents.articleCount; ++i)
         appendItem(out, chapterId(i), chapterFile(i), xhtml);
+    if (contents.hasOmissions) appendItem(out, "omissions", kOmissionsPageFile, xhtml);
     out += "  </manifest>\n";
 }
 
-void appendSpine(std::string& out, std::size_t articleCount) {
-    out += "  <spine toc=\"ncx\">\n    <itemref idref=\"title-page\"/>\n";
-    for (std::size_t i = 0; i < articleCount; ++i) {
-        out += "    <itemref idref=\"";
-        out += chapterId(i);
-        out += "\"/>\n";
-    }
+void appendItemref(std::string& out, std::string_view id) {
+    out += "    <itemref idref=\"";
+    out += id;
+    out += "\"/>\n";
+}
+
+void appendSpine(std::string& out, const PackageContents& contents) {
+    out += "  <spine toc=\"ncx\">\n";
+    appendItemref(out, "cover");
+    appendItemref(out, "title-page");
+    for (std::size_t i = 0; i < contents.articleCount; ++i) appendItemref(out, chapterId(i));
+    if (contents.hasOmissions) appendItemref(out, "omissions");
     out += "  </spine>\n";
 }
 
@@ -77,7 +99,7 @@ std::string renderContainer() {
            "</container>\n";
 }
 
-std::string renderPackage(const BookFacts& facts, std::size_t articleCount) {
+std::string renderPackage(const BookFacts& facts, const PackageContents& contents) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
@@ -85,8 +107,8 @@ std::string renderPackage(const BookFacts& facts, std::size_t articleCount) {
     appendEscaped(out, facts.language);
     out += "\">\n";
     appendMetadata(out, facts);
-    appendManifest(out, articleCount);
-    appendSpine(out, articleCount);
+    appendManifest(out, contents);
+    appendSpine(out, contents);
     out += "</package>\n";
     return out;
 }

@@ -68,10 +68,12 @@ void ZipBookFile::addDeflated(const std::string& name, std::string content) {
     add(name, zip_source_buffer(m_archive, kept.data(), kept.size(), 0), ZIP_CM_DEFLATE);
 }
 
-void ZipBookFile::addGenerated(const std::string& name, std::function<std::string()> produce) {
+void ZipBookFile::addGenerated(const std::string& name, std::function<std::string()> produce,
+                               Compression compression) {
+    const bool deflate = compression == Compression::Deflate;
     auto& entry = m_generated.emplace_back(std::make_unique<GeneratedZipSource>(
-        std::move(produce), m_compressor.get(), m_producerError));
-    add(name, entry->makeSource(m_archive), ZIP_CM_DEFLATE);
+        std::move(produce), deflate ? m_compressor.get() : nullptr, m_producerError));
+    add(name, entry->makeSource(m_archive), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
 }
 
 void ZipBookFile::add(const std::string& name, zip_source_t* source, zip_int32_t method) {

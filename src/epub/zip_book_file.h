@@ -29,10 +29,13 @@ public:
     // An entry kept as it is (no compression).
     void addStored(const std::string& name, std::string content);
     void addDeflated(const std::string& name, std::string content);
-    // A deflated entry whose content produce makes during commit(), once,
-    // just before the entry is written; the calls come in the order of the
-    // addGenerated calls. Whatever produce throws fails the commit.
-    void addGenerated(const std::string& name, std::function<std::string()> produce);
+    // An entry whose content produce makes during commit(), once, just
+    // before the entry is written; the calls come in the order of the
+    // addGenerated calls. Whatever produce throws fails the commit. Kept as
+    // it is (for what is compressed already, as images are) or deflated.
+    enum class Compression { Store, Deflate };
+    void addGenerated(const std::string& name, std::function<std::string()> produce,
+                      Compression compression = Compression::Deflate);
 
     void commit();
 

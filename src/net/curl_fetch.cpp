@@ -20,7 +20,7 @@ namespace bm {
 
 namespace {
 
-CurlFetch* self(void* pointer) {
+CurlFetch* fetchOf(void* pointer) {
     return static_cast<CurlFetch*>(pointer);
 }
 
@@ -216,7 +216,7 @@ FetchResult CurlFetch::result(CURLcode code) {
 
 int CurlFetch::onResolverStart(void*, void*, void* pointer) {
     try {
-        CurlFetch* fetch = self(pointer);
+        CurlFetch* fetch = fetchOf(pointer);
         fetch->m_watch.connecting(now());
         fetch->m_states.resolverStarted();
         return 0;
@@ -226,7 +226,7 @@ int CurlFetch::onResolverStart(void*, void*, void* pointer) {
 }
 
 curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
-    CurlFetch* fetch = self(pointer);
+    CurlFetch* fetch = fetchOf(pointer);
     try {
         // Refused before a single packet goes to the address.
         if (!fetch->m_guard.allowsConnection(address->addr, address->addrlen, fetch->currentUrl()))
@@ -250,7 +250,7 @@ curl_socket_t CurlFetch::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr
 
 int CurlFetch::onPrereq(void* pointer, char* peerIp, char*, int, int localPort) {
     try {
-        CurlFetch* fetch = self(pointer);
+        CurlFetch* fetch = fetchOf(pointer);
         // A kept connection opens no socket: the peer is judged here too.
         if (!fetch->m_guard.allowsRequest(peerIp ? peerIp : "", fetch->currentUrl()))
             return CURL_PREREQFUNC_ABORT;
@@ -266,7 +266,7 @@ int CurlFetch::onPrereq(void* pointer, char* peerIp, char*, int, int localPort) 
 
 int CurlFetch::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) {
     try {
-        CurlFetch* fetch = self(pointer);
+        CurlFetch* fetch = fetchOf(pointer);
         if (type == CURLINFO_HEADER_OUT) fetch->m_states.requestSent();
         // Raw bytes as they arrive, of every answer of a redirect chain.
         if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_SSL_DATA_IN)
@@ -278,7 +278,7 @@ int CurlFetch::onDebug(CURL*, curl_infotype type, char*, size_t, void* pointer) 
 }
 
 size_t CurlFetch::onHeader(char* data, size_t size, size_t count, void* pointer) {
-    CurlFetch* fetch = self(pointer);
+    CurlFetch* fetch = fetchOf(pointer);
     const std::string_view line(data, size * count);
     try {
         fetch->m_states.responseStarted();
@@ -321,7 +321,7 @@ void CurlFetch::goOn() {
 }
 
 size_t CurlFetch::onWrite(char* data, size_t size, size_t count, void* pointer) {
-    CurlFetch* fetch = self(pointer);
+    CurlFetch* fetch = fetchOf(pointer);
     const size_t bytes = size * count;
     // Counted here, as decoded, because libcurl's own limit sees neither a
     // chunked nor a compressed body.

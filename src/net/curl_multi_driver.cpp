@@ -9,7 +9,7 @@ namespace bm {
 
 namespace {
 
-CurlMultiDriver* self(void* pointer) {
+CurlMultiDriver* driverOf(void* pointer) {
     return static_cast<CurlMultiDriver*>(pointer);
 }
 
@@ -107,14 +107,14 @@ void CurlMultiDriver::unwatchSocket(curl_socket_t socket) {
 
 int CurlMultiDriver::onSocket(CURL*, curl_socket_t socket, int what, void* pointer, void*) {
     if (what == CURL_POLL_REMOVE)
-        self(pointer)->unwatchSocket(socket);
+        driverOf(pointer)->unwatchSocket(socket);
     else
-        self(pointer)->watchSocket(socket, what);
+        driverOf(pointer)->watchSocket(socket, what);
     return 0;
 }
 
 int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* pointer) {
-    QTimer& timer = self(pointer)->m_timer;
+    QTimer& timer = driverOf(pointer)->m_timer;
     if (timeoutMs < 0)
         timer.stop();
     else

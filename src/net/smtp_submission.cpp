@@ -19,7 +19,7 @@ constexpr long kStallSeconds = 60;
 // A reply longer than this is cut: the failure stays one readable line.
 constexpr std::size_t kLongestReply = 300;
 
-SmtpSubmission* self(void* pointer) {
+SmtpSubmission* submissionOf(void* pointer) {
     return static_cast<SmtpSubmission*>(pointer);
 }
 
@@ -156,7 +156,7 @@ void SmtpSubmission::replyLine(std::string_view line) {
 curl_socket_t SmtpSubmission::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
     // Behind the check of the plan: a plain connection never reaches past
     // this machine, whatever a name resolved to.
-    if (self(pointer)->m_loopbackOnly && !isLoopbackSocketAddress(&address->addr))
+    if (submissionOf(pointer)->m_loopbackOnly && !isLoopbackSocketAddress(&address->addr))
         return CURL_SOCKET_BAD;
     // Close-on-exec, so programs this one starts do not inherit the
     // connection.
@@ -170,7 +170,7 @@ int SmtpSubmission::onDebug(CURL*, curl_infotype type, char* data, size_t size, 
         std::string_view lines(data, size);
         while (!lines.empty()) {
             const std::size_t end = std::min(lines.find('\n'), lines.size() - 1);
-            self(pointer)->replyLine(lines.substr(0, end + 1));
+            submissionOf(pointer)->replyLine(lines.substr(0, end + 1));
             lines.remove_prefix(end + 1);
         }
     } catch (...) {

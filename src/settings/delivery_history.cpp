@@ -67,7 +67,15 @@ void DeliveryHistory::readLine(int number, std::string_view line, std::chrono::s
         return;
     }
     if (daysOf(*date) < oldest) return;
-    m_entries[std::string(line.substr(blank + 1))] = {*date, m_next++};
+    std::string_view address = line.substr(blank + 1);
+    // The sketch is the last field; an address that ends otherwise is whole.
+    const std::size_t last = address.rfind(' ');
+    std::optional<StorySketch> sketch;
+    if (last != std::string_view::npos && last > 0) {
+        sketch = StorySketch::fromText(address.substr(last + 1));
+        if (sketch) address = address.substr(0, last);
+    }
+    m_entries[std::string(address)] = {*date, m_next++, sketch};
 }
 
 bool DeliveryHistory::contains(const std::string& address) const {
@@ -75,7 +83,25 @@ bool DeliveryHistory::contains(const std::string& address) const {
 }
 
 void DeliveryHistory::add(const std::vector<std::string>& addresses, const CivilDate& date) {
-    for (const std::string& address : addresses) m_entries[address] = {date, m_next++};
+    for (const std::string& address : addresses) m_entries[address] = {date, m_next++, {}};
+}
+
+void DeliveryHistory::addStories(const std::vector<DeliveredArticle>& articles,
+                                 const CivilDate& date) {
+    for (const DeliveredArticle& article : articles)
+        m_entries[article.address] = {date, m_next++, article.sketch};
+}
+
+std::vector<DeliveredStory> DeliveryHistory::stories() const {
+    std::vector<std::pair<std::size_t, DeliveredStory>> ordered;
+    for (const auto& [address, entry] : m_entries)
+        if (entry.sketch) ordered.push_back({entry.order, {address, entry.date, *entry.sketch}});
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DeliveredStory> stories;
+    stories.reserve(ordered.size());
+    for (auto& [order, story] : ordered) stories.push_back(std::move(story));
+    return stories;
 }
 
 std::vector<UnreadLines> DeliveryHistory::unreadLines() const {
@@ -86,8 +112,11 @@ std::vector<UnreadLines> DeliveryHistory::unreadLines() const {
 
 std::string DeliveryHistory::text() const {
     std::vector<std::pair<std::size_t, std::string>> lines;
-    for (const auto& [address, entry] : m_entries)
-        lines.emplace_back(entry.order, isoDate(entry.date) + " " + address);
+    for (const auto& [address, entry] : m_entries) {
+        std::string line = isoDate(entry.date) + " " + address;
+        if (entry.sketch) line.append(" ").append(entry.sketch->text());
+        lines.emplace_back(entry.order, std::move(line));
+    }
     for (const Unread& unread : m_unread)
         lines.emplace_back(unread.order, unread.lines.lines.front());
     std::sort(lines.begin(), lines.end());

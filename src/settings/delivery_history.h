@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/story_history_index.h"
+#include "engine/story_sketch.h"
 #include "settings/unread_lines.h"
 #include "text/date_tokens.h"
 
@@ -14,9 +16,17 @@ namespace bm {
 
 inline constexpr const char* kHistoryFileName = "history.txt";
 
+// An article that went into a book, and the sketch of its text when it had one.
+struct DeliveredArticle {
+    std::string address;
+    std::optional<StorySketch> sketch;
+};
+
 // The addresses of the articles that went into built books, each with the
-// date of its book, so that later cycles leave them out. The file holds one
-// "YYYY-MM-DD address" a line.
+// date of its book and the sketch of its story, so that later cycles leave
+// them out, also when the story comes back under a new address. The file
+// holds one "YYYY-MM-DD address sketch" a line; a line of an older file,
+// without a sketch, still reads.
 class DeliveryHistory {
 public:
     // The history of the file at path, entries older than days before today
@@ -27,6 +37,9 @@ public:
 
     bool contains(const std::string& address) const;
     void add(const std::vector<std::string>& addresses, const CivilDate& date);
+    void addStories(const std::vector<DeliveredArticle>& articles, const CivilDate& date);
+    // The entries that keep a sketch, in the file's order.
+    std::vector<DeliveredStory> stories() const;
     std::size_t size() const { return m_entries.size(); }
     // The lines of the file that are no entry, in file order.
     std::vector<UnreadLines> unreadLines() const;
@@ -41,6 +54,7 @@ private:
     struct Entry {
         CivilDate date;
         std::size_t order;  // keeps the file's order among equal dates
+        std::optional<StorySketch> sketch;
     };
     struct Unread {
         std::size_t order;  // its place among the entries

@@ -9,6 +9,10 @@ inline constexpr const char* kHarvestSettingsFileName = "brindlemark.ini";
 // What a page without text markers gives the book.
 enum class UnmarkedPages { Readable, TitleOnly };
 
+// What becomes of articles that tell the same story as another by their text:
+// merged into the first (within a cycle) and skipped (across days), or kept.
+enum class SameStory { Merge, Keep };
+
 // A whole-number setting and the values it takes.
 struct NumberSetting {
     const char* key;
@@ -47,6 +51,7 @@ struct HarvestSettings {
     int fetchSeconds = kFetchSecondsSetting.defaultValue;
     // The most a whole cycle may take; past it the cycle stops.
     int cycleMinutes = kCycleMinutesSetting.defaultValue;
+    SameStory sameStory = SameStory::Merge;
 
     friend bool operator==(const HarvestSettings&, const HarvestSettings&) = default;
 };

@@ -57,7 +57,8 @@ std::string allowedValues(const IniSetting& setting) {
                    },
                    [](const FlagKind&) { return std::string("true or false"); },
                    [](const ChoiceKind& choice) { return wordList(choice.options); },
-                   [](const FileKind&) { return std::string("a readable file, or nothing"); }},
+                   [](const FileKind&) { return std::string("a readable file, or nothing"); },
+                   [](const TextKind&) { return std::string("one line of text"); }},
         setting.kind);
 }
 
@@ -83,6 +84,12 @@ bool takeValue(const IniSetting& setting, IniSettings& settings, std::string_vie
                    [&](const FileKind& file) {
                        file.field.of(settings) = std::string(text);
                        return true;
+                   },
+                   [&](const TextKind& line) {
+                       // A line break would end the file's line early.
+                       if (text.find_first_of("\r\n") != std::string_view::npos) return false;
+                       line.field.of(settings) = trimmedText(text).toStdString();
+                       return true;
                    }},
         setting.kind);
 }
@@ -98,7 +105,8 @@ std::string valueText(const IniSetting& setting, const IniSettings& settings) {
                    [&](const ChoiceKind& choice) {
                        return std::string(choice.options.at(choice.chosen(settings)).word);
                    },
-                   [&](const FileKind& file) { return file.field.in(settings); }},
+                   [&](const FileKind& file) { return file.field.in(settings); },
+                   [&](const TextKind& line) { return line.field.in(settings); }},
         setting.kind);
 }
 

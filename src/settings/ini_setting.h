@@ -55,7 +55,15 @@ struct FileKind {
     const char* unreadableMessage;
 };
 
-using IniValueKind = std::variant<WholeNumberKind, FlagKind, ChoiceKind, FileKind>;
+// A line of text taken as typed (addresses, a server, a command, a folder);
+// empty means the setting is not used.
+struct TextKind {
+    IniField<std::string> field;
+    // Shown in an empty box.
+    const char* emptyMeaning;
+};
+
+using IniValueKind = std::variant<WholeNumberKind, FlagKind, ChoiceKind, FileKind, TextKind>;
 
 // One setting of brindlemark.ini: its place in the file, its value, and
 // what the Settings dialog shows for it.
@@ -77,12 +85,13 @@ std::string qualifiedName(const IniSetting& setting);
 
 // What the setting takes, worded to end a sentence: "a whole number from 1
 // to 32", "true or false", "Readable or TitleOnly", "a readable file, or
-// nothing".
+// nothing", "one line of text".
 std::string allowedValues(const IniSetting& setting);
 
 // Sets the setting from text as the file may hold it: blanks around a
 // number, a flag or a choice do not count, nor does the letter case of a
-// flag or a choice; a file is taken as it stands. False, with settings
+// flag or a choice; a file or a text is taken as it stands (a text without
+// its blanks at either end, and never with a line break). False, with settings
 // unchanged, when the setting does not take text.
 bool takeValue(const IniSetting& setting, IniSettings& settings, std::string_view text);
 

@@ -11,7 +11,9 @@ namespace bm {
 namespace {
 
 constexpr const char* kHarvest = "Harvest";
+constexpr const char* kImages = "Images";
 constexpr const char* kBook = "Book";
+constexpr const char* kDelivery = "Delivery";
 
 // The field Member of the section Section of IniSettings.
 template <auto Section, auto Member>
@@ -46,12 +48,52 @@ constexpr auto harvestField() {
     return field<&IniSettings::harvest, Member>();
 }
 template <auto Member>
+constexpr auto imageField() {
+    return field<&IniSettings::images, Member>();
+}
+template <auto Member>
 constexpr auto bookField() {
     return field<&IniSettings::book, Member>();
 }
+template <auto Member>
+constexpr auto deliveryField() {
+    return field<&IniSettings::delivery, Member>();
+}
+
+template <auto Member>
+IniSetting deliveryText(const char* key, const char* controlName, const char* caption,
+                        const char* emptyMeaning) {
+    return {kDelivery, key, caption, controlName, TextKind{deliveryField<Member>(), emptyMeaning}};
+}
+
+// [Delivery]: where the book goes once built. The password is no setting.
+std::vector<IniSetting> deliveryRows() {
+    return {
+        deliveryText<&DeliverySettings::mailTo>(
+            "MailTo", "mailTo", "Mail the book to (addresses, comma-separated):", "Not mailed"),
+        deliveryText<&DeliverySettings::mailFrom>("MailFrom", "mailFrom", "Mail from:", ""),
+        deliveryText<&DeliverySettings::smtpServer>("SmtpServer", "smtpServer",
+                                                    "Mail server (host:port):", ""),
+        {kDelivery, "SmtpSecurity", "Mail server connection:", "smtpSecurity",
+         choice<&IniSettings::delivery, &DeliverySettings::smtpSecurity, SmtpSecurity::StartTls,
+                SmtpSecurity::Tls, SmtpSecurity::None>(
+             {{"starttls", "STARTTLS"},
+              {"tls", "TLS"},
+              {"none", "None (only a server on this machine)"}})},
+        deliveryText<&DeliverySettings::smtpUser>("SmtpUser", "smtpUser",
+                                                  "Mail server login:", "No login"),
+        deliveryText<&DeliverySettings::smtpPasswordCommand>(
+            "SmtpPasswordCommand", "smtpPasswordCommand",
+            "Command printing the password (empty: the keyring):", "The desktop's keyring"),
+        number(kDelivery, kMailMaxMBSetting, deliveryField<&DeliverySettings::mailMaxMB>(),
+               "mailMaxMB", "Largest book to mail (MB):"),
+        deliveryText<&DeliverySettings::copyTo>(
+            "CopyTo", "copyTo", "Copy the book to the reader's folder:", "Not copied"),
+    };
+}
 
 std::vector<IniSetting> makeTable() {
-    return {
+    std::vector<IniSetting> table{
         number(kHarvest, kConnectionsSetting, harvestField<&HarvestSettings::connections>(),
                "connections", "Connections at once:"),
         number(kHarvest, kStallSecondsSetting, harvestField<&HarvestSettings::stallSeconds>(),
@@ -67,6 +109,12 @@ std::vector<IniSetting> makeTable() {
          choice<&IniSettings::harvest, &HarvestSettings::unmarkedPages, UnmarkedPages::Readable,
                 UnmarkedPages::TitleOnly>(
              {{"Readable", "Its readable text"}, {"TitleOnly", "Its title only"}})},
+        {kHarvest, "SameStory", "The same story told again (by its text):", "sameStory",
+         choice<&IniSettings::harvest, &HarvestSettings::sameStory, SameStory::Merge,
+                SameStory::Keep>({{"merge",
+                                   "Merged into the first, skipped when delivered "
+                                   "before"},
+                                  {"keep", "Kept every time"}})},
         {kHarvest, "History", "Leave out articles an earlier book delivered", "history",
          FlagKind{harvestField<&HarvestSettings::history>()}},
         number(kHarvest, kHistoryDaysSetting, harvestField<&HarvestSettings::historyDays>(),
@@ -78,9 +126,25 @@ std::vector<IniSetting> makeTable() {
                   "Locate Certificates", "Certificates|*.pem;*.crt|All Files|*",
                   "The certificates file %1 cannot be read. Leave the box empty to trust the "
                   "system's certificates."}},
+        {kImages, "Enabled", "Put the articles' images in EPUB books", "imagesEnabled",
+         FlagKind{imageField<&ImageSettings::enabled>()}},
+        number(kImages, kMaxWidthSetting, imageField<&ImageSettings::maxWidth>(), "maxWidth",
+               "Largest image width (pixels):", "Enabled"),
+        number(kImages, kMaxHeightSetting, imageField<&ImageSettings::maxHeight>(), "maxHeight",
+               "Largest image height (pixels):", "Enabled"),
+        {kImages, "Grayscale", "Images in greys only", "grayscale",
+         FlagKind{imageField<&ImageSettings::grayscale>()}, "Enabled"},
+        number(kImages, kJpegQualitySetting, imageField<&ImageSettings::jpegQuality>(),
+               "jpegQuality", "JPEG quality (1 to 100):", "Enabled"),
+        number(kImages, kMaxBytesSetting, imageField<&ImageSettings::maxBytes>(), "maxBytes",
+               "Largest image file (bytes):", "Enabled"),
+        number(kImages, kMaxMegapixelsSetting, imageField<&ImageSettings::maxMegapixels>(),
+               "maxMegapixels", "Largest image (megapixels):", "Enabled"),
         {kBook, "Overwrite", "Replace a book of the same name", "overwrite",
          FlagKind{bookField<&BookSettings::overwrite>()}},
     };
+    for (IniSetting& row : deliveryRows()) table.push_back(std::move(row));
+    return table;
 }
 
 bool sameName(std::string_view name, const char* wanted) {

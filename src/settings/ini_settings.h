@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
+#include "settings/image_settings.h"
 
 namespace bm {
 
@@ -12,8 +14,10 @@ struct IniSetting;
 
 // Everything brindlemark.ini holds, one member per section.
 struct IniSettings {
-    HarvestSettings harvest;  // [Harvest]
-    BookSettings book;        // [Book]
+    HarvestSettings harvest;    // [Harvest]
+    ImageSettings images;       // [Images]
+    BookSettings book;          // [Book]
+    DeliverySettings delivery;  // [Delivery]
 
     friend bool operator==(const IniSettings&, const IniSettings&) = default;
 };

@@ -2,19 +2,14 @@
 
 #include <cstdlib>
 
+#include "text/ascii.h"
+
 namespace bm {
 
-namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-}  // namespace
-
 std::string storedText(const std::string& text) {
-    const bool needsQuotes = text.find(',') != std::string::npos ||
-                             (!text.empty() && (isBlank(text.front()) || isBlank(text.back())));
+    const bool needsQuotes =
+        text.find(',') != std::string::npos ||
+        (!text.empty() && (ascii::isSpaceOrTab(text.front()) || ascii::isSpaceOrTab(text.back())));
     return needsQuotes ? "\"" + text + "\"" : text;
 }
 

@@ -3,15 +3,13 @@
 #include <charconv>
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/failure.h"
 
 namespace bm {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
@@ -25,7 +23,7 @@ bool ValueReader::atLineEnd() const {
 }
 
 void ValueReader::skipBlanks() {
-    while (!atEnd() && isBlank(m_bytes[m_pos])) ++m_pos;
+    while (!atEnd() && ascii::isSpaceOrTab(m_bytes[m_pos])) ++m_pos;
 }
 
 void ValueReader::skipToDelimiter() {
@@ -58,7 +56,7 @@ ValueReader::Value ValueReader::readValue() {
         const std::size_t start = m_pos;
         skipToDelimiter();
         std::size_t end = m_pos;
-        while (end > start && isBlank(m_bytes[end - 1])) --end;
+        while (end > start && ascii::isSpaceOrTab(m_bytes[end - 1])) --end;
         value = m_bytes.substr(start, end - start);
     }
     Value read{std::move(value), m_bytes.substr(rawStart, m_pos - rawStart), m_line};
@@ -69,8 +67,8 @@ ValueReader::Value ValueReader::readValue() {
 std::optional<int> wholeNumber(std::string_view value) {
     std::size_t begin = 0;
     std::size_t end = value.size();
-    while (begin < end && isBlank(value[begin])) ++begin;
-    while (end > begin && isBlank(value[end - 1])) --end;
+    while (begin < end && ascii::isSpaceOrTab(value[begin])) ++begin;
+    while (end > begin && ascii::isSpaceOrTab(value[end - 1])) --end;
     std::string_view digits = value.substr(begin, end - begin);
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);

@@ -26,6 +26,11 @@ inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
+// Space or tab: the blanks that may pad a value on a line of a data file.
+inline bool isSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // text without the blanks at either end.
 inline std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

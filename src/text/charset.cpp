@@ -14,7 +14,7 @@ namespace bm {
 namespace {
 
 constexpr std::string_view kUtf8 = "UTF-8";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";  // U+FFFD
 
 // ---- UTF-8 -----------------------------------------------------------------
 
@@ -91,7 +91,7 @@ std::string repairedUtf8(std::string_view text) {
         if (step.valid) {
             out.append(text, pos, step.length);
         } else {
-            out += kReplacement;
+            out += kReplacementBytes;
         }
         pos += step.length;
     }
@@ -127,13 +127,13 @@ public:
             written = out.size() - outLeft;
             if (rc != static_cast<std::size_t>(-1)) break;
             const int error = errno;
-            if (error == E2BIG || out.size() - written < kReplacement.size()) {
+            if (error == E2BIG || out.size() - written < kReplacementBytes.size()) {
                 out.resize(out.size() * 2);
                 if (error == E2BIG) continue;
             }
             if (error != EILSEQ && error != EINVAL) break;
-            kReplacement.copy(out.data() + written, kReplacement.size());
-            written += kReplacement.size();
+            kReplacementBytes.copy(out.data() + written, kReplacementBytes.size());
+            written += kReplacementBytes.size();
             // EINVAL: a character cut short by the end of the page.
             if (error == EINVAL) break;
             const std::size_t skip = std::min(inLeft, m_unit);

@@ -8,7 +8,7 @@
 namespace bm {
 namespace {
 
-constexpr std::string_view kUtf8 = "UTF-8";
+constexpr std::string_view kUtf8Name = "UTF-8";
 
 // Browsers look for a <meta charset> in the first 1024 bytes and reload when
 // they meet one later in the head; reading the head up to here does both.
@@ -23,7 +23,7 @@ struct CharacterSet {
 };
 
 constexpr CharacterSet kCharacterSets[] = {
-    {kUtf8, "utf-8 utf8 unicode-1-1-utf-8"},
+    {kUtf8Name, "utf-8 utf8 unicode-1-1-utf-8"},
     {"UTF-16LE", "utf-16 utf-16le"},
     {"UTF-16BE", "utf-16be"},
     {"WINDOWS-1252",
@@ -80,7 +80,7 @@ namespace {
 // ASCII, so the page is really UTF-8.
 std::optional<std::string_view> charsetOfPageLabel(std::string_view label) {
     const auto charset = charsetOfLabel(label);
-    if (charset && charset->starts_with("UTF-16")) return kUtf8;
+    if (charset && charset->starts_with("UTF-16")) return kUtf8Name;
     return charset;
 }
 

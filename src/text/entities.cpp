@@ -13,7 +13,7 @@ namespace {
 // longer run of letters and digits is no name, so the search stops there.
 constexpr std::size_t kLongestName = 32;
 constexpr std::uint32_t kPastLastCodePoint = 0x110000;
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacementCodePoint = 0xFFFD;
 
 // HTML reads &#128; to &#159; as the windows-1252 characters old pages
 // meant by them; the five bytes windows-1252 leaves unused stay themselves.
@@ -31,7 +31,8 @@ bool isSurrogate(std::uint32_t value) {
 
 // The character HTML reads the number value as.
 char32_t characterOfNumber(std::uint32_t value) {
-    if (value == 0 || value >= kPastLastCodePoint || isSurrogate(value)) return kReplacement;
+    if (value == 0 || value >= kPastLastCodePoint || isSurrogate(value))
+        return kReplacementCodePoint;
     if (value >= kFirstWindows1252 && value < kFirstWindows1252 + 32)
         return kWindows1252[value - kFirstWindows1252];
     return value;

@@ -14,23 +14,14 @@
 #include <algorithm>
 
 #include "app/controller.h"
+#include "ui/widget_naming.h"
 
 namespace bm {
 
 namespace {
 
-constexpr int kWidth = 860;
-constexpr int kHeight = 560;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+constexpr int kCatalogueWidth = 860;
+constexpr int kCatalogueHeight = 560;
 
 }  // namespace
 
@@ -49,7 +40,7 @@ CatalogueDialog::CatalogueDialog(Controller& controller, QWidget* parent)
     connectControls();
     showQueue();
     showSiteTest();
-    resize(kWidth, kHeight);
+    resize(kCatalogueWidth, kCatalogueHeight);
 }
 
 CatalogueDialog::~CatalogueDialog() {

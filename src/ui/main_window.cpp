@@ -26,6 +26,7 @@
 #include "ui/log_panel.h"
 #include "ui/option_buttons.h"
 #include "ui/settings_dialog.h"
+#include "ui/widget_naming.h"
 
 // The resource function lives in the global namespace.
 static void initWindowResources() {
@@ -37,12 +38,8 @@ namespace bm {
 namespace {
 
 // The size the window opens with the first time.
-constexpr int kWidth = 900;
-constexpr int kHeight = 600;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 600;
 
 // Shows text in a box the user may be typing in only when it differs, so
 // the cursor stays where it was.
@@ -363,7 +360,7 @@ void MainWindow::restoreLayout() {
     const bool placed = restoreGeometry(layout.value("Window/Geometry").toByteArray());
     restoreState(layout.value("Window/State").toByteArray());
     if (placed) return;
-    resize(kWidth, kHeight);
+    resize(kWindowWidth, kWindowHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -7,13 +7,11 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "ui/main_window_text.h"
+
 namespace bm {
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("bm::MainWindow", text);
-}
 
 QAction* action(QMainWindow& window, const char* name, const QString& text,
                 QList<QKeySequence> keys = {},
@@ -37,32 +35,32 @@ MainWindowActions::MainWindowActions(QMainWindow& window) : m_window(window) {
 
 void MainWindowActions::makeActions() {
     QMainWindow& w = m_window;
-    start = action(w, "startAction", tr("&Start"), {QKeySequence(Qt::CTRL | Qt::Key_R), Qt::Key_F5},
-                   QStyle::SP_MediaPlay);
-    stop = action(w, "stopAction", tr("S&top"), {Qt::Key_Escape}, QStyle::SP_MediaStop);
-    openBook =
-        action(w, "openBookAction", tr("&Open Book"), {QKeySequence::Open}, QStyle::SP_FileIcon);
+    start = action(w, "startAction", mainWindowTr("&Start"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_R), Qt::Key_F5}, QStyle::SP_MediaPlay);
+    stop = action(w, "stopAction", mainWindowTr("S&top"), {Qt::Key_Escape}, QStyle::SP_MediaStop);
+    openBook = action(w, "openBookAction", mainWindowTr("&Open Book"), {QKeySequence::Open},
+                      QStyle::SP_FileIcon);
     openOutputFolder =
-        action(w, "openOutputFolderAction", tr("Open Output &Folder"),
+        action(w, "openOutputFolderAction", mainWindowTr("Open Output &Folder"),
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, QStyle::SP_DirOpenIcon);
-    importOpml = action(w, "importOpmlAction", tr("&Import OPML..."));
-    exportOpml = action(w, "exportOpmlAction", tr("&Export OPML..."));
-    saveOptions = action(w, "saveOptionsAction", tr("Save Options"), {QKeySequence::Save},
+    importOpml = action(w, "importOpmlAction", mainWindowTr("&Import OPML..."));
+    exportOpml = action(w, "exportOpmlAction", mainWindowTr("&Export OPML..."));
+    saveOptions = action(w, "saveOptionsAction", mainWindowTr("Save Options"), {QKeySequence::Save},
                          QStyle::SP_DialogSaveButton);
-    quit = action(w, "quitAction", tr("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
-    pickMyNews = action(w, "pickMyNewsAction", tr("Pick My News"),
+    quit = action(w, "quitAction", mainWindowTr("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    pickMyNews = action(w, "pickMyNewsAction", mainWindowTr("Pick My News"),
                         {QKeySequence(Qt::CTRL | Qt::Key_N)}, QStyle::SP_FileDialogDetailedView);
-    settings = action(w, "settingsAction", tr("Settings..."),
+    settings = action(w, "settingsAction", mainWindowTr("Settings..."),
                       {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, QStyle::SP_FileDialogInfoView);
-    checkForUpdate = action(w, "checkForUpdateAction", tr("Check for Update"));
-    about = action(w, "aboutAction", tr("About ZARN..."), {Qt::Key_F1});
+    checkForUpdate = action(w, "checkForUpdateAction", mainWindowTr("Check for Update"));
+    about = action(w, "aboutAction", mainWindowTr("About ZARN..."), {Qt::Key_F1});
     for (QAction* later : {stop, openBook, openOutputFolder}) later->setEnabled(false);
 }
 
 void MainWindowActions::fillMenus() {
     QMenuBar* bar = m_window.menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-    QMenu* book = bar->addMenu(tr("&Book"));
+    QMenu* book = bar->addMenu(mainWindowTr("&Book"));
     book->setObjectName(QStringLiteral("bookMenu"));
     book->addActions({start, stop});
     book->addSeparator();
@@ -71,23 +69,23 @@ void MainWindowActions::fillMenus() {
     book->addAction(saveOptions);
     book->addSeparator();
     book->addAction(quit);
-    QMenu* sites = bar->addMenu(tr("&Sites"));
+    QMenu* sites = bar->addMenu(mainWindowTr("&Sites"));
     sites->setObjectName(QStringLiteral("sitesMenu"));
     sites->addAction(pickMyNews);
     sites->addSeparator();
     sites->addActions({importOpml, exportOpml});
-    QMenu* tools = bar->addMenu(tr("&Tools"));
+    QMenu* tools = bar->addMenu(mainWindowTr("&Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addAction(settings);
-    QMenu* view = bar->addMenu(tr("&View"));
+    QMenu* view = bar->addMenu(mainWindowTr("&View"));
     view->setObjectName(QStringLiteral("viewMenu"));
-    QMenu* help = bar->addMenu(tr("&Help"));
+    QMenu* help = bar->addMenu(mainWindowTr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addActions({checkForUpdate, about});
 }
 
 void MainWindowActions::fillToolBar() {
-    toolBar = m_window.addToolBar(tr("Commands"));
+    toolBar = m_window.addToolBar(mainWindowTr("Commands"));
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

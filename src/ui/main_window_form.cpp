@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/main_window_text.h"
+#include "ui/widget_naming.h"
+
 namespace bm {
 
 namespace {
@@ -21,17 +24,6 @@ namespace {
 // The command buttons are at least this wide, as they always were.
 constexpr int kCommandWidth = 124;
 constexpr int kPathMinWidth = 160;
-
-// The window's texts keep the window's own translation context.
-QString tr(const char* text) {
-    return QCoreApplication::translate("bm::MainWindow", text);
-}
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* made = named(new QPushButton(caption, parent), name);
@@ -58,7 +50,7 @@ MainWindowForm::MainWindowForm(QWidget& central) : m_central(central) {
     layout->addLayout(top);
     layout->addWidget(lists(), 1);
     progressBar = named(new QProgressBar(&m_central), "progressBar");
-    progressBar->setFormat(tr("%v of %m articles"));
+    progressBar->setFormat(mainWindowTr("%v of %m articles"));
     progressBar->setAlignment(Qt::AlignCenter);
     QSizePolicy keep = progressBar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -75,24 +67,27 @@ QLayout* MainWindowForm::settingsGrid() {
     grid->setVerticalSpacing(5);
     bookTitleEdit = named(new QLineEdit(parent), "bookTitleEdit");
     outputFileEdit = named(new QLineEdit(parent), "outputFileEdit");
-    outputFileEdit->setPlaceholderText(tr("/home/me/books/news-YYYY-MM-DD.epub"));
+    outputFileEdit->setPlaceholderText(mainWindowTr("/home/me/books/news-YYYY-MM-DD.epub"));
     outputFileEdit->setToolTip(
-        tr("Where the book goes. YYYY, MM, DD and YY are filled in with the date; a name "
-           "ending in .epub makes an EPUB, any other a Newton package."));
-    browseOutputButton = button(parent, "browseOutputButton", tr("Browse"));
+        mainWindowTr("Where the book goes. YYYY, MM, DD and YY are filled in with the date; a name "
+                     "ending in .epub makes an EPUB, any other a Newton package."));
+    browseOutputButton = button(parent, "browseOutputButton", mainWindowTr("Browse"));
     converterEdit = named(new QLineEdit(parent), "converterEdit");
-    converterEdit->setPlaceholderText(tr("needed only for a Newton package"));
-    browseConverterButton = button(parent, "browseConverterButton", tr("Browse"));
-    proxyBox = named(new QCheckBox(tr("Proxy:"), parent), "proxyBox");
+    converterEdit->setPlaceholderText(mainWindowTr("needed only for a Newton package"));
+    browseConverterButton = button(parent, "browseConverterButton", mainWindowTr("Browse"));
+    proxyBox = named(new QCheckBox(mainWindowTr("Proxy:"), parent), "proxyBox");
     proxyEdit = named(new QLineEdit(parent), "proxyEdit");
-    proxyEdit->setPlaceholderText(tr("host:port"));
-    grid->addWidget(caption(parent, "bookTitleLabel", tr("Book Title:"), bookTitleEdit), 0, 0);
+    proxyEdit->setPlaceholderText(mainWindowTr("host:port"));
+    grid->addWidget(caption(parent, "bookTitleLabel", mainWindowTr("Book Title:"), bookTitleEdit),
+                    0, 0);
     grid->addWidget(bookTitleEdit, 0, 1, 1, 2);
-    grid->addWidget(caption(parent, "outputFileLabel", tr("Output File:"), outputFileEdit), 1, 0);
+    grid->addWidget(
+        caption(parent, "outputFileLabel", mainWindowTr("Output File:"), outputFileEdit), 1, 0);
     grid->addWidget(outputFileEdit, 1, 1);
     grid->addWidget(browseOutputButton, 1, 2);
-    grid->addWidget(caption(parent, "converterLabel", tr("Location of Paperback:"), converterEdit),
-                    2, 0);
+    grid->addWidget(
+        caption(parent, "converterLabel", mainWindowTr("Location of Paperback:"), converterEdit), 2,
+        0);
     grid->addWidget(converterEdit, 2, 1);
     grid->addWidget(browseConverterButton, 2, 2);
     grid->addWidget(proxyBox, 3, 0);
@@ -100,11 +95,11 @@ QLayout* MainWindowForm::settingsGrid() {
     for (QLineEdit* box : {outputFileEdit, converterEdit}) box->setMinimumWidth(kPathMinWidth);
 
     showErrorDialogsBox =
-        named(new QCheckBox(tr("Show error dialogs"), parent), "showErrorDialogsBox");
+        named(new QCheckBox(mainWindowTr("Show error dialogs"), parent), "showErrorDialogsBox");
     closeAfterCycleBox =
-        named(new QCheckBox(tr("Close after cycle"), parent), "closeAfterCycleBox");
-    saveOptionsButton = button(parent, "saveOptionsButton", tr("Save Options"));
-    settingsButton = button(parent, "settingsButton", tr("Settings..."));
+        named(new QCheckBox(mainWindowTr("Close after cycle"), parent), "closeAfterCycleBox");
+    saveOptionsButton = button(parent, "saveOptionsButton", mainWindowTr("Save Options"));
+    settingsButton = button(parent, "settingsButton", mainWindowTr("Settings..."));
     auto* row = new QHBoxLayout;
     row->addWidget(showErrorDialogsBox);
     row->addWidget(closeAfterCycleBox);
@@ -119,13 +114,13 @@ QLayout* MainWindowForm::settingsGrid() {
 QLayout* MainWindowForm::commandColumn() {
     // Equal buttons; Stop lies on Start, and either keeps the place when hidden.
     QWidget* parent = &m_central;
-    startButton = button(parent, "startButton", tr("Start"));
+    startButton = button(parent, "startButton", mainWindowTr("Start"));
     startButton->setDefault(true);
-    stopButton = button(parent, "stopButton", tr("Stop"));
+    stopButton = button(parent, "stopButton", mainWindowTr("Stop"));
     stopButton->hide();
-    pickMyNewsButton = button(parent, "pickMyNewsButton", tr("Pick My News"));
-    checkForUpdateButton = button(parent, "checkForUpdateButton", tr("Check for Update"));
-    aboutButton = button(parent, "aboutButton", tr("About ZARN..."));
+    pickMyNewsButton = button(parent, "pickMyNewsButton", mainWindowTr("Pick My News"));
+    checkForUpdateButton = button(parent, "checkForUpdateButton", mainWindowTr("Check for Update"));
+    aboutButton = button(parent, "aboutButton", mainWindowTr("About ZARN..."));
     const std::initializer_list<QPushButton*> buttons{startButton, stopButton, pickMyNewsButton,
                                                       checkForUpdateButton, aboutButton};
     int width = kCommandWidth;
@@ -158,7 +153,7 @@ QWidget* MainWindowForm::lists() {
     auto* sitesLayout = new QVBoxLayout(sites);
     sitesLayout->setContentsMargins(0, 0, 0, 0);
     sitesLayout->addWidget(
-        caption(sites, "sectionsLabel", tr("Sections left to download"), sectionsList));
+        caption(sites, "sectionsLabel", mainWindowTr("Sections left to download"), sectionsList));
     sitesLayout->addWidget(sectionsList);
 
     auto* articles = new QWidget(splitter);
@@ -171,8 +166,8 @@ QWidget* MainWindowForm::lists() {
     articlesTable->horizontalHeader()->setHighlightSections(false);
     auto* articlesLayout = new QVBoxLayout(articles);
     articlesLayout->setContentsMargins(0, 0, 0, 0);
-    articlesLayout->addWidget(
-        caption(articles, "documentsLabel", tr("Documents left to download"), articlesTable));
+    articlesLayout->addWidget(caption(articles, "documentsLabel",
+                                      mainWindowTr("Documents left to download"), articlesTable));
     articlesLayout->addWidget(articlesTable);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);

@@ -17,19 +17,14 @@
 #include "settings/overloaded.h"
 #include "text/failure.h"
 #include "ui/dialog_services.h"
+#include "ui/widget_naming.h"
 
 namespace bm {
 
 namespace {
 
 constexpr int kButtonWidth = 80;
-constexpr int kPathMinWidth = 200;
-
-template <class W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
+constexpr int kSettingsPathMinWidth = 200;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = named(new QPushButton(caption, parent), name);
@@ -39,10 +34,6 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QString rangeText(const NumberSetting& range) {
     return QObject::tr("%1 to %2").arg(range.minimum).arg(range.maximum);
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // The object name of a setting's control: its controlName and what it is.
@@ -95,7 +86,8 @@ QWidget* SettingsDialog::addControl(QGridLayout& grid, const IniSetting& setting
         Overloaded{[&](const WholeNumberKind& number) { return addNumber(grid, setting, number); },
                    [&](const FlagKind& flag) { return addFlag(grid, setting, flag); },
                    [&](const ChoiceKind& choice) { return addChoice(grid, setting, choice); },
-                   [&](const FileKind& file) { return addFile(grid, setting, file); }},
+                   [&](const FileKind& file) { return addFile(grid, setting, file); },
+                   [&](const TextKind& text) { return addText(grid, setting, text); }},
         setting.kind);
 }
 
@@ -144,7 +136,7 @@ QWidget* SettingsDialog::addFile(QGridLayout& grid, const IniSetting& setting,
     auto* box =
         named(new QLineEdit(qs(file.field.in(m_given)), this), controlName(setting, "Edit"));
     box->setPlaceholderText(tr(file.emptyMeaning));
-    box->setMinimumWidth(kPathMinWidth);
+    box->setMinimumWidth(kSettingsPathMinWidth);
     QPushButton* browse = button(this, browseButtonName(setting), tr("Browse"));
     browse->setFixedHeight(box->sizeHint().height());
     connect(browse, &QPushButton::clicked, this, [this, box, &file] { browseFile(*box, file); });
@@ -153,6 +145,16 @@ QWidget* SettingsDialog::addFile(QGridLayout& grid, const IniSetting& setting,
     line->addWidget(box);
     line->addWidget(browse);
     grid.addLayout(line, grid.rowCount(), 0, 1, 3);
+    return box;
+}
+
+QWidget* SettingsDialog::addText(QGridLayout& grid, const IniSetting& setting,
+                                 const TextKind& text) {
+    const int row = addCaption(grid, setting, 1);
+    auto* box =
+        named(new QLineEdit(qs(text.field.in(m_given)), this), controlName(setting, "Edit"));
+    box->setPlaceholderText(tr(text.emptyMeaning));
+    grid.addWidget(box, row, 1, 1, 2);
     return box;
 }
 
@@ -189,20 +191,24 @@ IniSettings SettingsDialog::settings() const {
     IniSettings s = m_given;
     for (const Row& row : m_rows) {
         std::visit(
-            Overloaded{[&](const WholeNumberKind& number) {
-                           number.field.of(s) = qobject_cast<QSpinBox*>(row.control)->value();
-                       },
-                       [&](const FlagKind& flag) {
-                           flag.field.of(s) = qobject_cast<QCheckBox*>(row.control)->isChecked();
-                       },
-                       [&](const ChoiceKind& choice) {
-                           const int index = qobject_cast<QComboBox*>(row.control)->currentIndex();
-                           choice.choose(s, static_cast<std::size_t>(index));
-                       },
-                       [&](const FileKind& file) {
-                           file.field.of(s) =
-                               qobject_cast<QLineEdit*>(row.control)->text().toStdString();
-                       }},
+            Overloaded{
+                [&](const WholeNumberKind& number) {
+                    number.field.of(s) = qobject_cast<QSpinBox*>(row.control)->value();
+                },
+                [&](const FlagKind& flag) {
+                    flag.field.of(s) = qobject_cast<QCheckBox*>(row.control)->isChecked();
+                },
+                [&](const ChoiceKind& choice) {
+                    const int index = qobject_cast<QComboBox*>(row.control)->currentIndex();
+                    choice.choose(s, static_cast<std::size_t>(index));
+                },
+                [&](const FileKind& file) {
+                    file.field.of(s) = qobject_cast<QLineEdit*>(row.control)->text().toStdString();
+                },
+                [&](const TextKind& text) {
+                    text.field.of(s) =
+                        qobject_cast<QLineEdit*>(row.control)->text().trimmed().toStdString();
+                }},
             row.setting->kind);
     }
     return s;

@@ -49,6 +49,7 @@ private:
     QWidget* addFlag(QGridLayout& grid, const IniSetting& setting, const FlagKind& flag);
     QWidget* addChoice(QGridLayout& grid, const IniSetting& setting, const ChoiceKind& choice);
     QWidget* addFile(QGridLayout& grid, const IniSetting& setting, const FileKind& file);
+    QWidget* addText(QGridLayout& grid, const IniSetting& setting, const TextKind& text);
     void followFlags();
     QLayout* buttonRow();
     bool numbersComplete();

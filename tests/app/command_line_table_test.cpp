@@ -118,7 +118,7 @@ std::vector<CommandCase> usageCases() {
          {},
          2,
          exactly(""),
-         usageError("--base goes only with --links or --article.")},
+         usageError("--base goes only with --links, --article or --compare.")},
         {{"--base"}, {}, 2, exactly(""), usageError("Missing value after '--base'.")},
         {{"--list-sites", "--verbose"},
          {},

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <filesystem>
 
+#include "same_story_texts.h"
 #include "support/https_site.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
@@ -90,6 +91,35 @@ TEST_F(PageCommandsTest, ArticleGivesTheTitleAnEmptyLineAndTheTextDecoded) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string paragraph = "Na\xc3\xafve" + kParagraph.substr(5);
     EXPECT_EQ(outcome.out, "Caf\xc3\xa9\n\n" + paragraph + "\n\n" + paragraph + "\n");
+}
+
+std::string storyPage(const std::string& title, const Paragraphs& paragraphs) {
+    std::string page = "<html><head><title>" + title + "</title></head><body><article>";
+    for (const std::string& paragraph : paragraphs) page += "<p>" + paragraph + "</p>";
+    return page + "</article></body></html>";
+}
+
+TEST_F(PageCommandsTest, CompareTellsWhyTwoArticlesAreOneStoryOrTwo) {
+    writeFile(folder.file("wire.html"), storyPage("Wire", kWireStory));
+    writeFile(folder.file("quoting.html"), storyPage("Regatta", kQuotingStory));
+    server.http().Get("/rewrite", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(storyPage("Rewrite", wireRewrite()), "text/html; charset=utf-8");
+    });
+    const ProgramRun same = run({"--compare", QString::fromStdString(folder.file("wire.html")),
+                                 QString::fromStdString(server.url("/rewrite"))});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("First: Wire\nSecond: Rewrite\n"), std::string::npos) << same.out;
+    EXPECT_NE(same.out.find("Verdict: same story (same story at containment >= 0.50)"),
+              std::string::npos)
+        << same.out;
+    const ProgramRun different = run({"--compare", QString::fromStdString(folder.file("wire.html")),
+                                      QString::fromStdString(folder.file("quoting.html")), "--base",
+                                      "http://news.example/"});
+    EXPECT_EQ(different.status, 0) << different.err;
+    EXPECT_NE(different.out.find("Verdict: different stories"), std::string::npos) << different.out;
+    const ProgramRun alone = run({"--compare", QString::fromStdString(folder.file("wire.html"))});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--compare needs FILE|URL."), std::string::npos) << alone.err;
 }
 
 TEST_F(PageCommandsTest, UnreadableFileOrFailedFetchGivesOneLineAndStatusOne) {

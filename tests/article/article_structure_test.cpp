@@ -10,24 +10,12 @@
 
 #include "article/article.h"
 #include "html/html_document.h"
+#include "story_pages.h"
 
 namespace bm {
 namespace {
 
 constexpr const char* kPageAddress = "https://news.example/2026/12/13/bridge.html";
-
-std::string storyParagraph(int seed) {
-    return "<p>The council met on day " + std::to_string(seed) +
-           " and agreed, after a long debate, to repair the old bridge over the river. "
-           "Residents said the works, which start in spring, would close the road for "
-           "several weeks; the mayor promised a ferry in the meantime.</p>";
-}
-
-std::string story(int first, int last) {
-    std::string text;
-    for (int i = first; i <= last; ++i) text += storyParagraph(i);
-    return text;
-}
 
 std::string page(const std::string& head, const std::string& body) {
     return "<!DOCTYPE html><html lang='en'><head><title>Bridge to close | Town News</title>" +
@@ -82,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StructureCase{
             "figure_with_caption_and_credit",
-            page("", "<article>" + story(1, 2) +
+            page("", "<article>" + storyParagraphs(1, 2) +
                          "<figure><img src='/img/bridge.jpg' alt='The old bridge'>"
                          "<figcaption>The bridge in winter, before the works. "
                          "<span class='credit'>Photo: Ann Lee</span></figcaption></figure>" +
-                         story(3, 4) + "</article>"),
+                         storyParagraphs(3, 4) + "</article>"),
             [](const Article& article, const std::string& plain) {
                 const auto figures = blocksOf(article, BlockKind::figure);
                 ASSERT_EQ(figures.size(), 1u);
@@ -101,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         StructureCase{
             "lazy_images_srcset_and_picture",
-            page("", "<article>" + story(1, 2) +
+            page("", "<article>" + storyParagraphs(1, 2) +
                          "<figure><img src='data:image/gif;base64,R0lGOD' "
                          "data-src='lazy.jpg'></figure>"
                          "<figure><img src='small.jpg' srcset='mid.jpg 640w, big.jpg 1280w, "
@@ -110,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "<figure><picture><source srcset='pic.webp 800w'>"
                          "<img src='data:image/png;base64,iVBOR'></picture></figure>"
                          "<p><img src='pixel.gif' width='1' height='1'></p>" +
-                         story(3, 4) + "</article>"),
+                         storyParagraphs(3, 4) + "</article>"),
             [](const Article& article, const std::string&) {
                 std::vector<std::string> images;
                 for (const Block* figure : blocksOf(article, BlockKind::figure))
@@ -121,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         StructureCase{
             "nested_lists",
-            page("", "<article>" + story(1, 2) +
+            page("", "<article>" + storyParagraphs(1, 2) +
                          "<ol><li>Close the road<ul><li>north side</li><li>south side</li></ul>"
                          "</li><li>Open the ferry</li></ol>" +
-                         story(3, 4) + "</article>"),
+                         storyParagraphs(3, 4) + "</article>"),
             [](const Article& article, const std::string& plain) {
                 const auto lists = blocksOf(article, BlockKind::list);
                 ASSERT_EQ(lists.size(), 1u);
@@ -145,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         StructureCase{
             "table_with_header_cells",
-            page("", "<article>" + story(1, 2) +
+            page("", "<article>" + storyParagraphs(1, 2) +
                          "<table><thead><tr><th>Week</th><th>Road</th></tr></thead>"
                          "<tbody><tr><td>1</td><td>closed</td></tr>"
                          "<tr><td>2</td><td>open at night</td></tr></tbody></table>" +
-                         story(3, 4) + "</article>"),
+                         storyParagraphs(3, 4) + "</article>"),
             [](const Article& article, const std::string& plain) {
                 const auto tables = blocksOf(article, BlockKind::table);
                 ASSERT_EQ(tables.size(), 1u);
@@ -164,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         StructureCase{
             "quote_with_cite",
-            page("", "<article>" + story(1, 2) +
+            page("", "<article>" + storyParagraphs(1, 2) +
                          "<blockquote cite='/interviews/mayor'><p>We will keep the town "
                          "moving.</p><footer>The mayor</footer></blockquote>" +
-                         story(3, 4) + "</article>"),
+                         storyParagraphs(3, 4) + "</article>"),
             [](const Article& article, const std::string& plain) {
                 const auto quotes = blocksOf(article, BlockKind::quote);
                 ASSERT_EQ(quotes.size(), 1u);
@@ -179,25 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_NE(plain.find("We will keep the town moving.\r\rThe mayor"),
                           std::string::npos);
             }},
-        StructureCase{"headings_inside_and_outside_the_body",
-                      page("", "<nav><h2>Sections</h2><a href='/'>Home</a></nav><article>" +
-                                   story(1, 2) + "<h3>What the works mean</h3>" + story(3, 4) +
-                                   "</article><aside><h2>Most read</h2></aside>"),
-                      [](const Article& article, const std::string& plain) {
-                          const auto headings = blocksOf(article, BlockKind::heading);
-                          ASSERT_EQ(headings.size(), 1u);
-                          EXPECT_EQ(headings[0]->level, 3);
-                          EXPECT_EQ(plainOf(headings[0]->runs), "What the works mean");
-                          EXPECT_EQ(plain.find("Sections"), std::string::npos);
-                          EXPECT_EQ(plain.find("Most read"), std::string::npos);
-                      }},
+        StructureCase{
+            "headings_inside_and_outside_the_body",
+            page("", "<nav><h2>Sections</h2><a href='/'>Home</a></nav><article>" +
+                         storyParagraphs(1, 2) + "<h3>What the works mean</h3>" +
+                         storyParagraphs(3, 4) + "</article><aside><h2>Most read</h2></aside>"),
+            [](const Article& article, const std::string& plain) {
+                const auto headings = blocksOf(article, BlockKind::heading);
+                ASSERT_EQ(headings.size(), 1u);
+                EXPECT_EQ(headings[0]->level, 3);
+                EXPECT_EQ(plainOf(headings[0]->runs), "What the works mean");
+                EXPECT_EQ(plain.find("Sections"), std::string::npos);
+                EXPECT_EQ(plain.find("Most read"), std::string::npos);
+            }},
         StructureCase{
             "lead_in_its_own_wrapper",
             page("",
                  "<div class='wrap'><h1>Bridge to close</h1><div class='intro'><p>The old "
                  "bridge will close for repairs in spring, the council decided on Monday "
                  "after a long debate.</p></div><div class='body'>" +
-                     story(1, 6) + "</div></div>"),
+                     storyParagraphs(1, 6) + "</div></div>"),
             [](const Article& article, const std::string& plain) {
                 EXPECT_EQ(plain.find("The old bridge will close"), 0u) << plain;
                 ASSERT_FALSE(article.blocks.empty());
@@ -205,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{"article_wrapper_named_for_layout",
                       page(
                           "", "<div class='layout has-sidebar'><div class='col-main grid rail'>" +
-                                  story(1, 6) + "</div></div><div class='more'><ul>" +
+                                  storyParagraphs(1, 6) + "</div></div><div class='more'><ul>" +
                                   [] {
                                       std::string teasers;
                                       for (int i = 0; i < 8; ++i)
@@ -222,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         StructureCase{
             "teaser_list_inside_the_body",
-            page("", "<article>" + story(1, 3) +
+            page("", "<article>" + storyParagraphs(1, 3) +
                          "<p><strong>Read more:</strong> <a href='/ferry'>How the ferry will "
                          "run while the bridge is closed</a></p><div><ul>"
                          "<li><h4><a href='/a'>Mayor opens the new library</a></h4><p>The library "
@@ -231,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "closed on Monday.</p></li>"
                          "<li><h4><a href='/c'>School wins the chess cup</a></h4><p>Pupils beat "
                          "eleven schools.</p></li></ul></div>" +
-                         story(4, 6) + "</article>"),
+                         storyParagraphs(4, 6) + "</article>"),
             [](const Article&, const std::string& plain) {
                 EXPECT_EQ(plain.find("Read more"), std::string::npos) << plain;
                 EXPECT_EQ(plain.find("library"), std::string::npos) << plain;
@@ -248,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<article><h1>Bridge to close for spring repairs</h1><p>By Jane Doe and Sam "
                  "Roe</p><p><time datetime='2026-12-13'>December 13, 2026</time></p><p>Updated "
                  "3:45 p.m. ET, Dec. 13, 2026</p>" +
-                     story(1, 4) + "<p>Jane Doe covers the town hall.</p></article>"),
+                     storyParagraphs(1, 4) + "<p>Jane Doe covers the town hall.</p></article>"),
             [](const Article& article, const std::string& plain) {
                 EXPECT_EQ(article.headline, "Bridge to close for spring repairs");
                 EXPECT_EQ(article.bylines, (std::vector<std::string>{"Jane Doe", "Sam Roe"}));
@@ -267,7 +256,7 @@ TEST(ArticleRunsTest, KeepsEmphasisLinksAndLineBreaksAsRuns) {
         page("",
              "<article><p>The <em>old</em> bridge, <strong>built in 1890</strong>, carries "
              "<a href='/road'>the <code>A1</code> road</a>.<br>Its repair starts in spring.</p>" +
-                 story(1, 4) + "</article>"));
+                 storyParagraphs(1, 4) + "</article>"));
     ASSERT_FALSE(article.blocks.empty());
     const Runs& runs = article.blocks[0].runs;
     ASSERT_EQ(runs.size(), 9u);
@@ -292,7 +281,7 @@ TEST(ArticleRunsTest, ResolvesAgainstThePagesBase) {
         read(page("<base href='https://cdn.example/news/'>",
                   "<article><p><a href='other.html'>Another page</a> and a picture.</p>"
                   "<figure><img src='pics/a.jpg'></figure>" +
-                      story(1, 4) + "</article>"));
+                      storyParagraphs(1, 4) + "</article>"));
     ASSERT_FALSE(article.blocks.empty());
     EXPECT_EQ(article.blocks[0].runs[0].address(), "https://cdn.example/news/other.html");
     EXPECT_EQ(blocksOf(article, BlockKind::figure).at(0)->figure().image,
@@ -312,7 +301,7 @@ TEST(ArticlePlainTextTest, ReadsTheBooksTextBackAsParagraphs) {
 // at its start, and must read back the same.
 TEST(ArticlePlainTextTest, PartsPreformattedTextAtBlankLines) {
     const Article article =
-        read(page("", "<article>" + story(1, 4) +
+        read(page("", "<article>" + storyParagraphs(1, 4) +
                           "<pre>wind  145 km/h\n\n  rain   80 mm  \n</pre></article>"));
     ASSERT_FALSE(article.blocks.empty());
     EXPECT_EQ(plainOf(article.blocks.back().runs), "wind  145 km/h\n\n  rain   80 mm");

@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "html/html_document.h"
+#include "story_pages.h"
 #include "text/charset.h"
 
 namespace bm {
 namespace {
 
-std::string textOf(const std::string& page) {
-    HtmlDocument document(page);
-    return articlePlainText(extractArticle(document, "https://news.example/2026/bridge.html"));
-}
-
-// Sentences of a news story, different for each seed, so no two paragraphs
-// of a page are alike.
-std::string storyParagraph(int seed) {
-    return "<p>The council met on day " + std::to_string(seed) +
-           " and agreed, after a long debate, to repair the old bridge over the river. "
-           "Residents said the works, which start in spring, would close the road for "
-           "several weeks; the mayor promised a ferry in the meantime.</p>\n";
-}
-
 std::string story(int paragraphs) {
-    std::string text;
-    for (int i = 1; i <= paragraphs; ++i) text += storyParagraph(i);
-    return text;
+    return storyParagraphs(1, paragraphs);
 }
 
 std::string page(const std::string& body) {
@@ -51,7 +36,7 @@ struct LeftOutCase {
 class ArticleChromeTest : public testing::TestWithParam<LeftOutCase> {};
 
 TEST_P(ArticleChromeTest, KeepsTheStoryAndLeavesTheChromeOut) {
-    const std::string text = textOf(page(GetParam().body));
+    const std::string text = articleTextOf(page(GetParam().body));
     EXPECT_NE(text.find("council met on day 1 "), std::string::npos) << text;
     EXPECT_NE(text.find("council met on day 6 "), std::string::npos) << text;
     for (const std::string& chrome : GetParam().leftOut)
@@ -108,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArticleTextTest, WritesParagraphsAndLineBreaksInTheBookForm) {
     const std::string text =
-        textOf(page("<article><h1>Bridge to close</h1><h2>The  plan</h2>"
-                    "<p>Works   start\n in spring &amp; end in <em>June</em>.</p>"
-                    "<p>Line one<br>line two<br><br>new paragraph</p>"
-                    "<ul><li>First item</li><li>Second <b>item</b></li></ul>"
-                    "<blockquote>A quote.</blockquote>"
-                    "<table><tr><td>Cell 1</td><td>Cell 2</td></tr></table>"
-                    "<pre>if (a)\n    b();\n</pre>"
-                    "<div>Closing text run<div>inner block</div>tail</div></article>"));
+        articleTextOf(page("<article><h1>Bridge to close</h1><h2>The  plan</h2>"
+                           "<p>Works   start\n in spring &amp; end in <em>June</em>.</p>"
+                           "<p>Line one<br>line two<br><br>new paragraph</p>"
+                           "<ul><li>First item</li><li>Second <b>item</b></li></ul>"
+                           "<blockquote>A quote.</blockquote>"
+                           "<table><tr><td>Cell 1</td><td>Cell 2</td></tr></table>"
+                           "<pre>if (a)\n    b();\n</pre>"
+                           "<div>Closing text run<div>inner block</div>tail</div></article>"));
     // The heading that repeats the page's title goes: the book shows it.
     EXPECT_EQ(text,
               "The plan\r\rWorks start in spring & end in June.\r\rLine one\rline two\r\r"
@@ -145,17 +130,18 @@ TEST(ArticleTextTest, FindsTheArticleItsLinkedDataStates) {
         body += paragraph.substr(3, paragraph.size() - 3 - 5) + "\\n";
     }
     // More prose than the story beside it, named like nothing in particular.
-    const std::string text = textOf(page(linkedData(body) + "<div class='a'>" + story(4) +
-                                         "</div><div class='b'>" + otherProse(12) + "</div>"));
+    const std::string text =
+        articleTextOf(page(linkedData(body) + "<div class='a'>" + story(4) +
+                           "</div><div class='b'>" + otherProse(12) + "</div>"));
     EXPECT_NE(text.find("council met on day 4 "), std::string::npos) << text;
     EXPECT_EQ(text.find("Letter"), std::string::npos) << text;
 }
 
 TEST(ArticleTextTest, TakesTheTextFromLinkedDataWhenThePageShowsNone) {
     const std::string text =
-        textOf(page(linkedData("First paragraph of the story, it&#039;s long enough.\\n"
-                               "Second paragraph \\u2014 with a dash.") +
-                    "<div id='app'>Loading…</div>"));
+        articleTextOf(page(linkedData("First paragraph of the story, it&#039;s long enough.\\n"
+                                      "Second paragraph \\u2014 with a dash.") +
+                           "<div id='app'>Loading…</div>"));
     EXPECT_EQ(text,
               "First paragraph of the story, it's long enough.\r\r"
               "Second paragraph \u2014 with a dash.");
@@ -164,7 +150,8 @@ TEST(ArticleTextTest, TakesTheTextFromLinkedDataWhenThePageShowsNone) {
 TEST(ArticleTextTest, FindsTheArticleOfAPageThatLeavesOutItsBody) {
     // No <head> or <body> written: a browser starts the body at <article>,
     // which an HTML 4 parser would leave in the head.
-    const std::string text = textOf("<title>Bridge</title><article>" + story(2) + "</article>");
+    const std::string text =
+        articleTextOf("<title>Bridge</title><article>" + story(2) + "</article>");
     EXPECT_NE(text.find("The council met on day 1"), std::string::npos) << text;
     EXPECT_NE(text.find("The council met on day 2"), std::string::npos) << text;
 }
@@ -179,10 +166,11 @@ TEST(ArticleTextTest, GivesNothingForAPageWithoutAnArticle) {
         index += "</div>";
     }
     index += "</div>" + kMenu + "<p>Town News, since 1952, is written by volunteers.</p>";
-    EXPECT_EQ(textOf(page(index)), "");
-    EXPECT_EQ(textOf(page("")), "");
-    EXPECT_EQ(textOf(""), "");
-    EXPECT_EQ(textOf(page("<script>var story = 'not text';</script><style>p{}</style>")), "");
+    EXPECT_EQ(articleTextOf(page(index)), "");
+    EXPECT_EQ(articleTextOf(page("")), "");
+    EXPECT_EQ(articleTextOf(""), "");
+    EXPECT_EQ(articleTextOf(page("<script>var story = 'not text';</script><style>p{}</style>")),
+              "");
 }
 
 TEST(ArticleTextTest, GivesNothingForBinaryGarbage) {
@@ -192,7 +180,7 @@ TEST(ArticleTextTest, GivesNothingForBinaryGarbage) {
         state = state * 1664525u + 1013904223u;
         bytes += static_cast<char>(state >> 24);
     }
-    EXPECT_EQ(textOf(decodeToUtf8(bytes, {})), "");
+    EXPECT_EQ(articleTextOf(decodeToUtf8(bytes, {})), "");
 }
 
 TEST(ArticleTextTest, ReadsATreeOfAHundredThousandLevels) {
@@ -214,7 +202,7 @@ TEST(ArticleTextTest, ReadsAPageOfAHundredThousandUnclosedElements) {
     std::string markup = story(6);
     for (int level = 0; level < 100000; ++level) markup += "<div><span><b>";
     markup += "deep text";
-    EXPECT_NE(textOf(page(markup)).find("council met on day 6 "), std::string::npos);
+    EXPECT_NE(articleTextOf(page(markup)).find("council met on day 6 "), std::string::npos);
 }
 
 TEST(ArticleTextTest, ReadsAHugePage) {
@@ -222,7 +210,7 @@ TEST(ArticleTextTest, ReadsAHugePage) {
     const int paragraphs = 60000;  // about 16 MB
     markup += story(paragraphs);
     markup += "</div>";
-    const std::string text = textOf(page(markup));
+    const std::string text = articleTextOf(page(markup));
     EXPECT_NE(text.find("council met on day 1 "), std::string::npos);
     EXPECT_NE(text.find("council met on day " + std::to_string(paragraphs) + " "),
               std::string::npos);

@@ -65,7 +65,7 @@ run_epub_cycle() {
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     [[ "$(tail -n 2 "$work/status.log" | head -n 1)" =~ ^Process\ on\ .*\ complete\ in\ [0-9.]+\ \ seconds\;\ the\ book\ is\ $book\.$ ]] ||
         fail "no success report before the summary"
-    [[ "$(tail -n 1 "$work/status.log")" =~ ^Book:\ 6\ articles\ from\ 2\ sites\;\ 2\ failed\;\ 0\ skipped\ as\ delivered\ before\;\ package\ $book$ ]] ||
+    [[ "$(tail -n 1 "$work/status.log")" =~ ^Book:\ 6\ articles\ from\ 2\ sites\;\ 4\ images\;\ 2\ failed\;\ 0\ skipped\ as\ delivered\ before\;\ package\ $book$ ]] ||
         fail "last line '$(tail -n 1 "$work/status.log")'"
     [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"
     # What the built book leaves in the data folder is the owner's alone.
@@ -74,20 +74,39 @@ run_epub_cycle() {
             fail "$file modes $(stat -c %a "$home/$file" 2>&1), expected 600"
     done
     if [ -f "$book" ]; then
+        # A copy to look at, rendered as a reader shows it.
+        [ -z "${BM_E2E_BOOK_COPY:-}" ] || cp "$book" "$BM_E2E_BOOK_COPY"
         java -jar /usr/share/java/epubcheck.jar "$book" > "$work/epubcheck.log" 2>&1 ||
             fail "epubcheck: $(cat "$work/epubcheck.log")"
         if grep -E "^(WARNING|ERROR|FATAL)" "$work/epubcheck.log"; then fail "epubcheck complained"; fi
         python3 - "$book" <<'PY' || fail "the book lacks an article"
 import sys, zipfile
 text = "".join(zipfile.ZipFile(sys.argv[1]).read(n).decode() for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.endswith(".xhtml"))
-for needle in ["Spring tide expected", "Ferry timetable changes", "Choir wins regional prize", "The Harbour Post", "Valley Courier"]:
-    if needle not in text:
+book = zipfile.ZipFile(sys.argv[1])
+for needle in ["Spring tide expected", "Ferry timetable changes", "Choir wins regional prize", "The Harbour Post", "Valley Courier",
+               "log, 1998.", 'properties="cover-image"']:
+    if needle not in text + book.read("OEBPS/content.opf").decode():
         print("missing:", needle)
         sys.exit(1)
+# The photo, the transparent PNG, and the GIF and WebP converted; the cut photo left out.
+images = [n for n in book.namelist() if n.startswith("OEBPS/images/i")]
+if len(images) != 4 or not all(n.endswith((".jpg", ".png")) for n in images):
+    print("images:", images)
+    sys.exit(1)
 PY
     else
         fail "no book at $book"
     fi
+    # One story as its own book, images included.
+    local story="http://127.0.0.1:$BM_SITE_PORT/harbour/$(date +%Y/%m/%d)/lighthouse.html"
+    env -u QT_QPA_PLATFORM BRINDLEMARK_HOME="$home" timeout 60 "$build/src/app/brindlemark" \
+        --article "$story" --epub "$work/one.epub" 2>> "$work/program.err" ||
+        fail "--article --epub failed"
+    java -jar /usr/share/java/epubcheck.jar "$work/one.epub" > "$work/epubcheck-one.log" 2>&1 ||
+        fail "epubcheck of the one-article book: $(cat "$work/epubcheck-one.log")"
+    if grep -E "^(WARNING|ERROR|FATAL)" "$work/epubcheck-one.log"; then fail "epubcheck complained"; fi
+    python3 -c 'import sys, zipfile; sys.exit(sum(n.startswith("OEBPS/images/i") for n in zipfile.ZipFile(sys.argv[1]).namelist()) != 4)' \
+        "$work/one.epub" || fail "the one-article book lacks its images"
     if [ "$failures" -ne 0 ]; then
         echo "--- program stderr"; cat "$work/program.err"
         return 1
@@ -162,7 +181,7 @@ package="$books/news$(date +%m%d)-2.pkg"
 success=$(tail -n 2 "$work/status.log" | head -n 1)
 [[ "$success" =~ ^Process\ on\ $today_title\ complete\ in\ [0-9.]+\ \ seconds\;\ the\ book\ is\ $package\.$ ]] ||
     fail "success report '$success'"
-summary="Book: 6 articles from 2 sites; 2 failed; 0 skipped as delivered before; package $package"
+summary="Book: 6 articles from 2 sites; 0 images; 2 failed; 0 skipped as delivered before; package $package"
 [ "$(tail -n 1 "$work/status.log")" = "$summary" ] || fail "last line '$(tail -n 1 "$work/status.log")'"
 # One line an article, in book order, the failed one with its reason.
 articles=$(grep -E '^\[[0-9]+/8\] ' "$work/status.log")
@@ -217,7 +236,7 @@ plain)
     grep -qx "No change on The Harbour Post since the last cycle." "$work/again.log" ||
         fail "second run: the Harbour Post's index page was not found unchanged"
     grep -q "An error occurred" "$work/again.log" && fail "second run: an unchanged page is no error"
-    [ "$(tail -n 1 "$work/again.log")" = "Book: 0 articles from 0 sites; 0 failed; 0 skipped as delivered before; no package built" ] ||
+    [ "$(tail -n 1 "$work/again.log")" = "Book: 0 articles from 0 sites; 0 images; 0 failed; 0 skipped as delivered before; no package built" ] ||
         fail "second run: last line '$(tail -n 1 "$work/again.log")'"
     ;;
 retry)

@@ -9,8 +9,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-
 TEST(FreeBookPath, TakesTheFirstFreeNumberBeforeTheExtension) {
     const struct {
         std::vector<const char*> taken;

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace bm::test {
 
 std::string articlePage(const std::string& title, const std::string& body) {
@@ -13,6 +16,14 @@ std::string indexPage(const std::string& title, const Texts& hrefs) {
     std::string page = "<html><head><title>" + title + "</title></head><body>\n";
     for (const std::string& href : hrefs) page += "<p><a href=\"" + href + "\">story</a></p>\n";
     return page + "</body></html>";
+}
+
+void serve(httplib::Server& http, const std::string& path, const std::string& page, int status,
+           const std::string& type) {
+    http.Get(path, [page, status, type](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_content(page, type);
+    });
 }
 
 CycleTest::CycleTest() {
@@ -52,6 +63,18 @@ CycleResult CycleTest::run() {
     drive();
     EXPECT_TRUE(cycle->finished());
     return cycle->result().value_or(CycleResult::Unbuilt);
+}
+
+void CycleTest::runLive(Transfer& live, BuildPhase* epub) {
+    cycle = std::make_unique<CycleRun>(inputs, live, clock, BuildRoads{builder, epub}, observer,
+                                       folder.path());
+    cycle->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!cycle->finished() && waited.elapsed() < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        clock.runNextWithin(kStepWaits);
+    }
 }
 
 void CycleTest::drive() {

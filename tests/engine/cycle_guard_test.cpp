@@ -10,8 +10,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-
 class CycleGuardTest : public CycleTest {
 public:
     CycleGuardTest() {

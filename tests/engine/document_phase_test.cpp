@@ -16,10 +16,6 @@ std::string doc(int n) {
     return "http://alpha.test/news/2001/03/05/" + std::to_string(n) + ".html";
 }
 
-std::string record(const std::string& title, const std::string& body) {
-    return "---\r\n" + title + "\r\nSubject:" + title + "\r\n" + body + "\r\n";
-}
-
 class DocumentPhaseTest : public CycleTest {
 protected:
     // Alpha's index lists the documents; Beta has none.
@@ -45,7 +41,7 @@ protected:
     std::string numberedBook(int n) {
         std::string book;
         for (int i = 1; i <= n; ++i)
-            book += record("Title " + std::to_string(i), "Body " + std::to_string(i));
+            book += bookRecord("Title " + std::to_string(i), "Body " + std::to_string(i));
         return book;
     }
     std::string bookAtBuild() {
@@ -70,25 +66,25 @@ TEST_P(BookBytesTest, RecordsAreWrittenByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Book, BookBytesTest,
-    ::testing::Values(BookCase{"TwoDocumentsGiveEightLines",
-                               {{kDoc1, articlePage("Title one", "Body one")},
-                                {kDoc2, articlePage("Title two", "Body two")}},
-                               record("Title one", "Body one") + record("Title two", "Body two")},
-                      BookCase{"EmptyBodyGivesAnEmptyFourthLine",
-                               {{kDoc1, articlePage("Quiet day", "")}},
-                               record("Quiet day", "")},
-                      BookCase{"TitleIsReadAsABrowserShowsIt",
-                               {{kDoc1, articlePage("Storm\n  warning &amp; more", "Wind")}},
-                               record("Storm warning & more", "Wind")},
-                      BookCase{"MissingTitleGivesEmptyTitleLines",
-                               {{kDoc1, "<!-- TextStart -->Untitled<!-- TextEnd -->"},
-                                {kDoc2, articlePage("Two", "Second")}},
-                               record("", "Untitled") + record("Two", "Second")},
-                      BookCase{
-                          "MissingEndMarkerGivesAnEmptyBody",
-                          {{kDoc1, articlePage("One", "First")},
-                           {kDoc2, "<title>Half</title><!-- TextStart --><p>no end marker</p>"}},
-                          record("One", "First") + record("Half", "")}),
+    ::testing::Values(
+        BookCase{"TwoDocumentsGiveEightLines",
+                 {{kDoc1, articlePage("Title one", "Body one")},
+                  {kDoc2, articlePage("Title two", "Body two")}},
+                 bookRecord("Title one", "Body one") + bookRecord("Title two", "Body two")},
+        BookCase{"EmptyBodyGivesAnEmptyFourthLine",
+                 {{kDoc1, articlePage("Quiet day", "")}},
+                 bookRecord("Quiet day", "")},
+        BookCase{"TitleIsReadAsABrowserShowsIt",
+                 {{kDoc1, articlePage("Storm\n  warning &amp; more", "Wind")}},
+                 bookRecord("Storm warning & more", "Wind")},
+        BookCase{"MissingTitleGivesEmptyTitleLines",
+                 {{kDoc1, "<!-- TextStart -->Untitled<!-- TextEnd -->"},
+                  {kDoc2, articlePage("Two", "Second")}},
+                 bookRecord("", "Untitled") + bookRecord("Two", "Second")},
+        BookCase{"MissingEndMarkerGivesAnEmptyBody",
+                 {{kDoc1, articlePage("One", "First")},
+                  {kDoc2, "<title>Half</title><!-- TextStart --><p>no end marker</p>"}},
+                 bookRecord("One", "First") + bookRecord("Half", "")}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A page of prose in an article element, without the text markers.
@@ -113,15 +109,15 @@ TEST_F(DocumentPhaseTest, UnmarkedPageGivesItsArticleTextOrOnlyItsTitle) {
     EXPECT_EQ(readable.find("Sport"), std::string::npos);
     EXPECT_EQ(readable.find("rights"), std::string::npos);
     inputs.harvest.unmarkedPages = UnmarkedPages::TitleOnly;
-    EXPECT_EQ(bookAtBuild(), record("Bridge", ""));
+    EXPECT_EQ(bookAtBuild(), bookRecord("Bridge", ""));
 }
 
 TEST_F(DocumentPhaseTest, PagesAreWrittenInUtf8WhateverTheirCharacterSet) {
     indexes({kDoc1, kDoc2}, {});
     transfer.page(kDoc1, articlePage("Caf\xe9", "na\xefve"), "text/html; charset=windows-1252");
     transfer.page(kDoc2, articlePage("\x93Quotes\x94", "plain"), "text/html");
-    EXPECT_EQ(bookAtBuild(), record("Caf\xc3\xa9", "na\xc3\xafve") +
-                                 record("\xe2\x80\x9cQuotes\xe2\x80\x9d", "plain"));
+    EXPECT_EQ(bookAtBuild(), bookRecord("Caf\xc3\xa9", "na\xc3\xafve") +
+                                 bookRecord("\xe2\x80\x9cQuotes\xe2\x80\x9d", "plain"));
 }
 
 TEST_F(DocumentPhaseTest, MissingEndMarkerIsReported) {
@@ -188,14 +184,14 @@ TEST_F(DocumentPhaseTest, DocumentsLeaveTheListAsTheirRecordsAreWritten) {
 TEST_F(DocumentPhaseTest, FailedFetchWritesNoRecordAndTheRestFollow) {
     documents({{kDoc1, articlePage("One", "First")}, {kDoc2, articlePage("Two", "Second")}});
     transfer.fail(kDoc1, 404, "HTTP 404 Not Found");
-    EXPECT_EQ(bookAtBuild(), record("Two", "Second"));
+    EXPECT_EQ(bookAtBuild(), bookRecord("Two", "Second"));
     EXPECT_EQ(observer.errors(), Texts{"An error occurred: HTTP 404 Not Found (-404)"});
 }
 
 TEST_F(DocumentPhaseTest, PageWithNeitherTitleNorTextIsReportedAndAddsNoRecord) {
     documents({{kDoc1, std::string("\x89PNG\0\x01\x02garbage", 14)},
                {kDoc2, articlePage("Two", "Second")}});
-    EXPECT_EQ(bookAtBuild(), record("Two", "Second"));
+    EXPECT_EQ(bookAtBuild(), bookRecord("Two", "Second"));
     EXPECT_EQ(observer.errors(),
               Texts{"An error occurred: The page gives neither a title nor any text: " + kDoc1 +
                     " (-5)"});
@@ -259,9 +255,9 @@ TEST_F(DocumentPhaseTest, ReportShownWhileOtherPagesArriveKeepsTheOrder) {
     transfer.deliverNext();  // document 1 fails; the rest arrive during its report
     drive();
     EXPECT_EQ(cycle->result(), CycleResult::Built);
-    EXPECT_EQ(
-        builder.bookBytes.value_or(""),
-        record("Title 2", "Body 2") + record("Title 3", "Body 3") + record("Title 4", "Body 4"));
+    EXPECT_EQ(builder.bookBytes.value_or(""), bookRecord("Title 2", "Body 2") +
+                                                  bookRecord("Title 3", "Body 3") +
+                                                  bookRecord("Title 4", "Body 4"));
 }
 
 TEST_F(DocumentPhaseTest, RecordsCarryTheirSiteAddressAndWhereTheirBodyLies) {

@@ -5,9 +5,7 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-const std::string kA2 = "http://alpha.test/news/2001/03/05/Story-Two.html";
-const std::string kB1 = "http://beta.test:8080/05/b1.html";
+const std::string kStoryTwo = "http://alpha.test/news/2001/03/05/Story-Two.html";
 
 class IndexPhaseTest : public CycleTest {};
 
@@ -24,15 +22,15 @@ TEST_F(IndexPhaseTest, LinksFollowSiteOrderWhateverOrderTheIndexPagesArriveIn) {
     indexes({kA1, "http://alpha.test/sport/x.html", "/news/2001/03/05/Story-Two.html",
              "http://alpha.test/news/2001/03/04/old.html"},
             {kB1});
-    articles({kA1, kA2, kB1});
+    articles({kA1, kStoryTwo, kB1});
     begin();
     transfer.deliverNewest();  // Beta's index first
     EXPECT_TRUE(observer.documents.empty());
     transfer.deliverNext();
-    EXPECT_EQ(observer.documents, (Texts{kA1, kA2, kB1}));
+    EXPECT_EQ(observer.documents, (Texts{kA1, kStoryTwo, kB1}));
     drive();
     EXPECT_EQ(cycle->result(), CycleResult::Built);
-    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA1, kA2, kB1}));
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA1, kStoryTwo, kB1}));
 }
 
 TEST_F(IndexPhaseTest, SitesLeaveTheListAsTheyAreRead) {
@@ -46,12 +44,12 @@ TEST_F(IndexPhaseTest, SitesLeaveTheListAsTheyAreRead) {
 
 TEST_F(IndexPhaseTest, EachAddressIsTakenOncePerCycleWhereItFirstStands) {
     // A picture and a headline link the same story; Beta links Alpha's story too.
-    indexes({kA1, kA1, kA2}, {kA2, kB1, kA1});
-    articles({kA1, kA2, kB1});
-    transfer.page(kA2, articlePage("Two", "B"));
+    indexes({kA1, kA1, kStoryTwo}, {kStoryTwo, kB1, kA1});
+    articles({kA1, kStoryTwo, kB1});
+    transfer.page(kStoryTwo, articlePage("Two", "B"));
     inputs.sections[1].site.newsMask = "";
     EXPECT_EQ(run(), CycleResult::Built);
-    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA1, kA2, kB1}));
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA1, kStoryTwo, kB1}));
     ASSERT_EQ(builder.jobs.size(), 1u);
     const auto& records = builder.jobs[0].records;
     ASSERT_EQ(records.size(), 3u);
@@ -87,14 +85,14 @@ TEST_F(IndexPhaseTest, FeedGivesItsItemsInFeedOrderLeavingOutOldOnes) {
     transfer.page(
         kAlphaIndex,
         "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Alpha</title>" +
-            item(kA2, "Mon, 05 Mar 2001 06:00:00 GMT") +
+            item(kStoryTwo, "Mon, 05 Mar 2001 06:00:00 GMT") +
             item("http://alpha.test/news/2001/03/05/old.html", "Tue, 27 Feb 2001 06:00:00 GMT") +
             item(kA1, "") + item("http://alpha.test/sport/x.html", "") + "</channel></rss>",
         "application/rss+xml");
     transfer.page(kBetaIndex, indexPage("Beta", {}));
-    articles({kA1, kA2});
+    articles({kA1, kStoryTwo});
     EXPECT_EQ(run(), CycleResult::Built);
-    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA2, kA1}));
+    EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kStoryTwo, kA1}));
 }
 
 TEST_F(IndexPhaseTest, OldestArticleDaysMovesTheFeedsCutOff) {

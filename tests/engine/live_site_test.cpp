@@ -1,7 +1,4 @@
 // A whole cycle with the real transfer against two sites on loopback.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include "cycle_fixture.h"
 #include "net/curl_transfer.h"
 #include "support/loopback_server.h"
@@ -9,29 +6,8 @@
 namespace bm::test {
 namespace {
 
-void serve(httplib::Server& http, const std::string& path, const std::string& page,
-           int status = 200) {
-    http.Get(path, [page, status](const httplib::Request&, httplib::Response& response) {
-        response.status = status;
-        response.set_content(page, "text/html");
-    });
-}
-
 class LiveSiteTest : public CycleTest {
 protected:
-    // Runs the cycle on the event loop, with the fake clock's calls as they come.
-    void runLive(Transfer& live) {
-        cycle = std::make_unique<CycleRun>(inputs, live, clock, BuildRoads{builder, nullptr},
-                                           observer, folder.path());
-        cycle->start();
-        QElapsedTimer waited;
-        waited.start();
-        while (!cycle->finished() && waited.elapsed() < 30'000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            clock.runNextWithin(kStepWaits);
-        }
-    }
-
     // The sites outlive the transfer, so its kept-alive connections close
     // first and the sites' workers need not wait them out.
     LoopbackServer alpha;

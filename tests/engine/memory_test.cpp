@@ -14,10 +14,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
-const std::string kB1 = "http://beta.test:8080/05/b1.html";
-
 class MemoryTest : public CycleTest {
 protected:
     MemoryTest() { inputs.harvest.history = true; }

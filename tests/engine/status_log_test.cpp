@@ -10,9 +10,6 @@
 namespace bm::test {
 namespace {
 
-const std::string kA1 = "http://alpha.test/news/2001/03/05/a1.html";
-const std::string kA2 = "http://alpha.test/news/2001/03/05/a2.html";
-
 class StatusLogTest : public CycleTest {
 protected:
     // Runs the cycle telling both the recording observer and the log.
@@ -54,7 +51,7 @@ TEST_P(LogOfOutcomeTest, ReadsAtAGlance) {
     EXPECT_EQ(logOfRun(), expected);
 }
 
-const std::string kBook = "package FOLDER/news0305.pkg";
+const std::string kBookLine = "package FOLDER/news0305.pkg";
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, LogOfOutcomeTest,
@@ -74,29 +71,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ": HTTP 404 Not Found\n"
                     "Process on 05.03.2001 complete in 0  seconds; the book is "
                     "FOLDER/news0305.pkg.\n"
-                    "Book: 1 articles from 1 sites; 1 failed; 0 skipped as delivered before; " +
-                    kBook + "\n"},
+                    "Book: 1 articles from 1 sites; 0 images; 1 failed; 0 skipped as delivered "
+                    "before; " +
+                    kBookLine + "\n"},
         // The site and the address that failed, and the count in the summary.
-        LogCase{"IndexFailed",
-                [](StatusLogTest& t) {
-                    t.indexes({kA1}, {});
-                    t.articles({kA1});
-                    t.transfer.fail(kBetaIndex, 500, "HTTP 500 Internal Server Error");
-                },
-                "Parsing HTML document...\n"
-                "An error occurred: HTTP 500 Internal Server Error (-500)\n"
-                "index failed: Beta: " +
-                    kBetaIndex +
-                    ": HTTP 500 Internal Server Error\n"
-                    "Grabbing body of document...\n"
-                    "[1/1] T " +
-                    kA1 +
-                    "\n"
-                    "Process on 05.03.2001 complete in 0  seconds; the book is "
-                    "FOLDER/news0305.pkg.\n"
-                    "Book: 1 articles from 1 sites (1 index failed); 0 failed; 0 skipped as "
-                    "delivered before; " +
-                    kBook + "\n"},
+        LogCase{
+            "IndexFailed",
+            [](StatusLogTest& t) {
+                t.indexes({kA1}, {});
+                t.articles({kA1});
+                t.transfer.fail(kBetaIndex, 500, "HTTP 500 Internal Server Error");
+            },
+            "Parsing HTML document...\n"
+            "An error occurred: HTTP 500 Internal Server Error (-500)\n"
+            "index failed: Beta: " +
+                kBetaIndex +
+                ": HTTP 500 Internal Server Error\n"
+                "Grabbing body of document...\n"
+                "[1/1] T " +
+                kA1 +
+                "\n"
+                "Process on 05.03.2001 complete in 0  seconds; the book is "
+                "FOLDER/news0305.pkg.\n"
+                "Book: 1 articles from 1 sites (1 index failed); 0 images; 0 failed; 0 skipped as "
+                "delivered before; " +
+                kBookLine + "\n"},
         LogCase{"AnotherCycleHoldsTheDataFolder",
                 [](StatusLogTest& t) {
                     t.indexes({kA1}, {});
@@ -104,11 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(t.otherCycle->acquire());
                 },
                 "Another cycle is running in this data folder (process PID).\n"},
-        LogCase{"NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
-                "Parsing HTML document...\n"
-                "No news to report.\n"
-                "Book: 0 articles from 0 sites; 0 failed; 0 skipped as delivered before; no "
-                "package built\n"},
+        LogCase{
+            "NoNews", [](StatusLogTest& t) { t.indexes({}, {}); },
+            "Parsing HTML document...\n"
+            "No news to report.\n"
+            "Book: 0 articles from 0 sites; 0 images; 0 failed; 0 skipped as delivered before; no "
+            "package built\n"},
         LogCase{"RefusedAtStart", [](StatusLogTest& t) { t.queue({}); },
                 "No download sites chosen.\n"},
         LogCase{"UnbuiltBook",
@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "[1/1] T " +
                     kA1 +
                     "\n"
-                    "Book: 1 articles from 1 sites; 0 failed; 0 skipped as delivered before; no "
+                    "Book: 1 articles from 1 sites; 0 images; 0 failed; 0 skipped as delivered "
+                    "before; no "
                     "package built\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -142,6 +143,40 @@ TEST_F(StatusLogTest, UntitledArticleAndMessageLinesReadAsLines) {
     StatusLog log(out, false);
     log.note("First line.\r\rSecond line.\r\nThird.");
     EXPECT_EQ(out.str(), "First line.\n\nSecond line.\nThird.\n");
+}
+
+}  // namespace
+}  // namespace bm::test
+
+namespace bm::test {
+namespace {
+
+TEST(StoryLogLines, MergedAndSkippedArticlesSayWhichStoryTheyAre) {
+    ArticleOutcome merged{4, 6, "http://b/x", "Crack in dam wall", std::nullopt, {}};
+    merged.story.fate = StoryFate::SameAsEarlier;
+    merged.story.keptDocument = 0;
+    EXPECT_EQ(StatusLog::articleLine(merged), "[4/6] same story as [1]: Crack in dam wall");
+    ArticleOutcome skipped{1, 2, "http://a/new", "Reservoir", std::nullopt, {}};
+    skipped.story.fate = StoryFate::DeliveredBefore;
+    skipped.story.deliveredAddress = "http://a/old";
+    skipped.story.deliveredDate = {2001, 3, 4};
+    EXPECT_EQ(StatusLog::articleLine(skipped),
+              "[1/2] skipped as delivered before: http://a/new (same story as http://a/old, "
+              "2001-03-04)");
+    // A failure says why, whatever the text would have told.
+    skipped.failure = "HTTP 500";
+    EXPECT_EQ(StatusLog::articleLine(skipped), "[1/2] failed: http://a/new: HTTP 500");
+    CycleSummary summary;
+    summary.articles = 4;
+    summary.sites = 2;
+    summary.merged = 2;
+    summary.skipped = 1;
+    summary.package = "/b/n.epub";
+    summary.built = true;
+    EXPECT_EQ(StatusLog::summaryLine(summary),
+              "Book: 4 articles from 2 sites; 0 images; 0 failed; 2 near-duplicates merged; 1 "
+              "skipped as "
+              "delivered before; package /b/n.epub");
 }
 
 }  // namespace

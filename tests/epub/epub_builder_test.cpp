@@ -10,6 +10,7 @@
 #include "engine/book_source.h"
 #include "epub_reading.h"
 #include "support/fake_clock.h"
+#include "support/fake_transfer.h"
 #include "support/recording_observer.h"
 #include "support/temp_folder.h"
 
@@ -43,7 +44,8 @@ protected:
     TempFolder folder;
     FakeClock clock;
     RecordingObserver observer;
-    EpubBuilder builder{clock};
+    FakeTransfer transfer;
+    EpubBuilder builder{clock, transfer};
     BookJob job = [this] {
         BookJob made;
         made.bookSourcePath = folder.file("temp.dat");

@@ -15,10 +15,10 @@ namespace bm::test {
 namespace {
 
 // Writes the book and returns the Failure it must throw.
-Failure failureOf(const std::string& path, const EpubBodySource& body) {
+Failure failureOf(const std::string& path, const EpubSources& sources) {
     const SampleBook sample = ordinaryBook();
     try {
-        writeEpub(path, sample.book, body);
+        writeEpub(path, sample.book, sources);
     } catch (const Failure& failure) {
         return failure;
     }
@@ -36,7 +36,7 @@ TEST_F(EpubFailureTest, FolderThatCannotHoldFilesFailsNamingTheBook) {
     writeFile(m_folder.file("plain"), "a file, not a folder");
     for (const std::string& path :
          {m_folder.file("plain/book.epub"), m_folder.file("missing/book.epub")}) {
-        const Failure failure = failureOf(path, m_sample.bodySource());
+        const Failure failure = failureOf(path, m_sample.sources());
         EXPECT_EQ(failure.number(), failure::kFileIo);
         EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
     }
@@ -47,11 +47,13 @@ TEST_F(EpubFailureTest, BodyThatThrowsLeavesTheOldBookAndNoTemporaryFile) {
     const std::string path = m_folder.file("book.epub");
     writeFile(path, "yesterday's book");
     std::vector<std::size_t> asked;
-    const Failure failure = failureOf(path, [&](std::size_t index) -> std::string {
+    EpubSources sources;
+    sources.article = [&](std::size_t index) {
         asked.push_back(index);
         if (index == 1) throw std::runtime_error("the book source is cut short");
-        return "Text.";
-    });
+        return articleFromPlainText("Text.");
+    };
+    const Failure failure = failureOf(path, sources);
     EXPECT_EQ(failure.number(), failure::kFileIo);
     EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
     EXPECT_NE(failure.description().find("the book source is cut short"), std::string::npos)
@@ -63,18 +65,48 @@ TEST_F(EpubFailureTest, BodyThatThrowsLeavesTheOldBookAndNoTemporaryFile) {
 
 TEST_F(EpubFailureTest, ProgramFailureFromTheBodyBecomesAWriteFailure) {
     const std::string path = m_folder.file("book.epub");
-    const Failure failure = failureOf(path, [](std::size_t) -> std::string {
+    EpubSources sources;
+    sources.article = [](std::size_t) -> Article {
         throw Failure(failure::kFileNotFound, "temp.dat is gone");
-    });
+    };
+    const Failure failure = failureOf(path, sources);
     EXPECT_EQ(failure.number(), failure::kFileIo);
     EXPECT_NE(failure.description().find("temp.dat is gone"), std::string::npos);
+    EXPECT_TRUE(m_folder.names().empty());
+}
+
+TEST_F(EpubFailureTest, ImageSourceThatThrowsLeavesNoBook) {
+    const std::string path = m_folder.file("book.epub");
+    SampleBook sample = richBook();
+    EpubSources sources = sample.sources();
+    sources.imageBytes = [](std::size_t) -> std::string {
+        throw Failure(failure::kFileNotFound, "the image spool is gone");
+    };
+    try {
+        writeEpub(path, sample.book, sources);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), failure::kFileIo);
+        EXPECT_NE(failure.description().find("the image spool is gone"), std::string::npos);
+    }
+    EXPECT_TRUE(m_folder.names().empty());
+}
+
+TEST_F(EpubFailureTest, ABookWithoutASourceForItsArticlesIsRefusedBeforeAnythingIsWritten) {
+    const std::string path = m_folder.file("book.epub");
+    try {
+        writeEpub(path, m_sample.book, {});
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), failure::kInternal);
+    }
     EXPECT_TRUE(m_folder.names().empty());
 }
 
 TEST_F(EpubFailureTest, PathThatIsAFolderFailsAtTheRenameAndCleansUp) {
     const std::string path = m_folder.file("book.epub");
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    const Failure failure = failureOf(path, m_sample.bodySource());
+    const Failure failure = failureOf(path, m_sample.sources());
     EXPECT_EQ(failure.number(), failure::kFileIo);
     EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
     EXPECT_EQ(m_folder.names(), std::vector<std::string>{"book.epub"});
@@ -86,8 +118,8 @@ TEST_F(EpubFailureTest, ReplacedBookKeepsItsModeAndNewBookIsReadable) {
     ASSERT_EQ(::chmod(replaced.c_str(), 0640), 0);
     EpubBook replacing = m_sample.book;
     replacing.replaceExisting = true;
-    writeEpub(replaced, replacing, m_sample.bodySource());
-    writeEpub(m_folder.file("new.epub"), m_sample.book, m_sample.bodySource());
+    writeEpub(replaced, replacing, m_sample.sources());
+    writeEpub(m_folder.file("new.epub"), m_sample.book, m_sample.sources());
     struct stat st {};
     ASSERT_EQ(::stat(replaced.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -102,7 +134,7 @@ TEST_F(EpubFailureTest, ReplacedBookKeepsItsModeAndNewBookIsReadable) {
 TEST_F(EpubFailureTest, ABookAtThePathIsKeptUnlessReplacingIsAsked) {
     const std::string path = m_folder.file("book.epub");
     writeFile(path, "this morning's book");
-    const Failure failure = failureOf(path, m_sample.bodySource());
+    const Failure failure = failureOf(path, m_sample.sources());
     EXPECT_EQ(failure.number(), failure::kFileIo);
     EXPECT_NE(failure.description().find(path), std::string::npos) << failure.description();
     EXPECT_EQ(readFile(path), "this morning's book");

@@ -92,9 +92,25 @@ std::vector<XmlElement> elementsNamed(const std::vector<XmlElement>& elements,
     return found;
 }
 
+std::vector<XmlElement> elementsNamed(const std::vector<XmlElement>& elements,
+                                      const std::string& name, const std::string& className) {
+    std::vector<XmlElement> found;
+    for (const XmlElement& element : elementsNamed(elements, name)) {
+        const auto classes = element.attributes.find("class");
+        if (classes != element.attributes.end() && classes->second == className)
+            found.push_back(element);
+    }
+    return found;
+}
+
 std::vector<std::string> textsOf(const std::vector<XmlElement>& elements, const std::string& name) {
+    const std::size_t dot = name.find('.');
+    const std::vector<XmlElement> named =
+        dot == std::string::npos
+            ? elementsNamed(elements, name)
+            : elementsNamed(elements, name.substr(0, dot), name.substr(dot + 1));
     std::vector<std::string> texts;
-    for (const XmlElement& element : elementsNamed(elements, name)) texts.push_back(element.text);
+    for (const XmlElement& element : named) texts.push_back(element.text);
     return texts;
 }
 

@@ -35,9 +35,13 @@ struct XmlElement {
 // throws std::runtime_error when xml is not well-formed.
 std::vector<XmlElement> readXmlElements(const std::string& xml);
 
-// The elements called name, and their texts.
+// The elements called name, and their texts; textsOf takes "p.byline" for
+// the p elements of class byline.
 std::vector<XmlElement> elementsNamed(const std::vector<XmlElement>& elements,
                                       const std::string& name);
 std::vector<std::string> textsOf(const std::vector<XmlElement>& elements, const std::string& name);
+// Those written "name.class": the elements called name with that class.
+std::vector<XmlElement> elementsNamed(const std::vector<XmlElement>& elements,
+                                      const std::string& name, const std::string& className);
 
 }  // namespace bm::test

@@ -62,7 +62,7 @@ protected:
 
     void expectValid(const SampleBook& sample) {
         const std::string path = m_folder.file("book.epub");
-        writeEpub(path, sample.book, sample.bodySource());
+        writeEpub(path, sample.book, sample.sources());
         const CheckResult result = runEpubcheck(path);
         EXPECT_EQ(result.exitStatus, 0) << result.output;
         EXPECT_EQ(complaintLines(result.output), std::vector<std::string>{}) << result.output;
@@ -77,6 +77,18 @@ TEST_F(EpubcheckTest, OrdinaryBookPasses) {
 
 TEST_F(EpubcheckTest, BookOfHardTextPasses) {
     expectValid(hardTextBook());
+}
+
+// Every kind of block, JPEG and PNG images, a lead image, a figure without
+// its image, the cover and "Not in this book".
+TEST_F(EpubcheckTest, BookOfEveryKindOfBlockWithImagesAndCoverPasses) {
+    expectValid(richBook());
+}
+
+TEST_F(EpubcheckTest, BookWithoutArticlesPasses) {
+    SampleBook sample = richBook();
+    sample.book.articles.clear();
+    expectValid(sample);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr bm::CivilDate kOldest{2024, 3, 1};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;
     const auto [contentType, bytes] = fuzz::splitFirstLine(fuzz::bytesOf(data, size));
-    const ArticleText article = readArticle(bytes, contentType, kPageUrl, true);
+    const ArticleText article = readArticle(std::string(bytes), contentType, kPageUrl, true);
     const std::string& body = article.body;
     if (article.title)
         fuzz::require(fuzz::isUtf8(*article.title), "a title is UTF-8", *article.title);

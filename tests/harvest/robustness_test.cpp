@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::string_view kIndex = "http://news.example/d/index.html";
+constexpr std::string_view kHostileIndex = "http://news.example/d/index.html";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -92,10 +92,11 @@ void checkTitle(const std::optional<std::string>& title) {
 
 // Calls every procedure on page and checks each answer for what it promises.
 void checkAllProcedures(const std::string& page, std::string_view mask) {
-    const auto links = harvestLinks(page, kIndex, mask);
+    const auto links = harvestLinks(page, kHostileIndex, mask);
     checkLinks(links, mask);
-    EXPECT_EQ(harvestLinks(HtmlDocument(page), kIndex, mask), links);
-    if (const auto feed = feedLinks(page, kIndex, mask, {2004, 3, 5})) checkLinks(*feed, mask);
+    EXPECT_EQ(harvestLinks(HtmlDocument(page), kHostileIndex, mask), links);
+    if (const auto feed = feedLinks(page, kHostileIndex, mask, {2004, 3, 5}))
+        checkLinks(*feed, mask);
     const std::string decoded = decodeToUtf8(page, "");
     EXPECT_TRUE(isWellFormedUtf8(decoded));
     EXPECT_TRUE(isWellFormedUtf8(decodeToUtf8(page, "text/html; charset=shift_jis")));
@@ -245,7 +246,7 @@ TEST(Robustness, EveryTruncationOfARealPageGivesAnAnswerOrAFailure) {
     EXPECT_EQ(pageTitle(page), "Daily & News");
     EXPECT_EQ(pageBody(page), "\r\rCaf\xC3\xA9 & more\rline<tag> 3 > 2 a&b");
     EXPECT_EQ(
-        harvestLinks(page, kIndex, "discard"),
+        harvestLinks(page, kHostileIndex, "discard"),
         (std::vector<std::string>{"http://news.example/news/2004/03/05/a.html",
                                   "http://news.example/d/b.html", "http://news.example/d/c.html"}));
 }
@@ -258,11 +259,11 @@ TEST(Robustness, HundredMegabyteInputsWork) {
     EXPECT_EQ(pageTitle(page), "Big");
     const std::string body = pageBody(page);
     EXPECT_EQ(body.size(), kSize - 36);
-    EXPECT_EQ(harvestLinks(page, kIndex, ""),
+    EXPECT_EQ(harvestLinks(page, kHostileIndex, ""),
               std::vector<std::string>{"http://news.example/d/last.html"});
     const std::string filled = fillDate(page, {2004, 3, 5});
     EXPECT_TRUE(filled.ends_with(">2004"));
-    EXPECT_FALSE(feedLinks(page, kIndex, "", {2004, 3, 5}).has_value());
+    EXPECT_FALSE(feedLinks(page, kHostileIndex, "", {2004, 3, 5}).has_value());
     EXPECT_EQ(decodeToUtf8(page, ""), page);
     page[kSize / 2] = '\xE9';  // no UTF-8 any more: windows-1252 throughout
     EXPECT_EQ(decodeToUtf8(page, "").size(), page.size() + 1);
@@ -295,11 +296,11 @@ TEST(Robustness, DeeplyNestedMarkupIsFlattenedNotOverflowed) {
     const HtmlDocument document(page);
     EXPECT_LE(treeDepth(document.root()), 512);
     EXPECT_EQ(pageTitle(document), "Deep");
-    EXPECT_EQ(harvestLinks(page, kIndex, ""),
+    EXPECT_EQ(harvestLinks(page, kHostileIndex, ""),
               std::vector<std::string>{"http://news.example/d/deep.html"});
     std::string feed = "<rss><channel><item><link>deep.html</link></item>";
     for (int i = 0; i < 200000; ++i) feed += "<item>";
-    const auto links = feedLinks(feed, kIndex, "", {2004, 3, 5});
+    const auto links = feedLinks(feed, kHostileIndex, "", {2004, 3, 5});
     ASSERT_TRUE(links.has_value());
     EXPECT_EQ(*links, std::vector<std::string>{"http://news.example/d/deep.html"});
 }

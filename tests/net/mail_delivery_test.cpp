@@ -2,11 +2,8 @@
 // STARTTLS with a certificate of a test CA, and a login. Runs in namespaces
 // of its own (tests/support/isolated_run.sh): only loopback, and one
 // address off loopback that leads nowhere.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -20,7 +17,9 @@
 
 #include "net/curl_mail_sender.h"
 #include "support/event_loop_wait.h"
+#include "support/password_scripts.h"
 #include "support/smtp_test_server.h"
+#include "support/tcp_listener.h"
 #include "support/temp_folder.h"
 #include "support/test_ca.h"
 
@@ -76,47 +75,9 @@ std::string bookBytes(std::size_t size) {
     return bytes;
 }
 
-void writeScript(const std::string& path, const std::string& body) {
-    writeFile(path, "#!/bin/sh\n" + body);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
-
-// A TCP listener on host, port chosen by the kernel; closed with the object.
-class Listener {
-public:
-    explicit Listener(const char* host) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, host, &address.sin_addr);
-        socklen_t size = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(m_fd, 8) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(m_fd); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-
-    int port() const { return m_port; }  // 0 when it could not listen
-    // Whether a connection arrived (the kernel completes the handshake for
-    // a listener even before accept).
-    bool connected() const {
-        const int fd = ::accept(m_fd, nullptr, nullptr);
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
 // A loopback port where nothing listens.
 int closedPort() {
-    Listener listener("127.0.0.1");
+    TcpListener listener("127.0.0.1");
     return listener.port();
 }
 
@@ -127,19 +88,13 @@ protected:
     std::string passwordCommand(Password password) {
         switch (password) {
             case Password::Right:
-                writeFile(store.file("secret"), kPassword + "\nlogin: " + kUser + "\n");
-                writeScript(store.file("right"), "cat '" + store.file("secret") + "'\n");
-                return store.file("right");
+                return passwords.write(PasswordScript::Right);
             case Password::Wrong:
-                writeScript(store.file("wrong"), "echo not-the-password\n");
-                return store.file("wrong");
+                return passwords.write(PasswordScript::Wrong);
             case Password::CommandFails:
-                writeScript(store.file("fails"), "echo 'no such entry' >&2\nexit 3\n");
-                return store.file("fails");
+                return passwords.write(PasswordScript::Fails);
             case Password::CommandHangs:
-                writeScript(store.file("hangs"),
-                            "echo $$ > '" + store.file("hangs.pid") + "'\nexec sleep 600\n");
-                return store.file("hangs");
+                return passwords.write(PasswordScript::Hangs);
             case Password::NoLogin:
             case Password::KeyringAbsent:
                 break;
@@ -172,6 +127,7 @@ protected:
     TempFolder certificates;
     TempFolder otherCertificates;
     TempFolder store;
+    PasswordScripts passwords{store.path(), kPassword, kUser};
     TempFolder maildir;
     TestCa ca{certificates.path()};
     TestCa otherCa{otherCertificates.path()};
@@ -209,14 +165,6 @@ void expectNoPasswordIn(const std::string& folder) {
         for (const std::string& form : passwordForms())
             EXPECT_EQ(contents.find(form), std::string::npos) << entry.path() << " holds it";
     }
-}
-
-// Whether the process whose number the file holds still runs; a command
-// killed before it wrote the file ran no longer either.
-bool passwordCommandRuns(const std::string& pidFile) {
-    if (!fileExists(pidFile)) return false;
-    const std::string pid = readFile(pidFile);
-    return std::filesystem::exists("/proc/" + pid.substr(0, pid.find('\n')));
 }
 
 bool offLoopbackAddressHere() {
@@ -309,9 +257,9 @@ TEST_F(MailDeliveryTest, TheBookReachesTheServerOrTheFailureSaysWhyInOneLine) {
         const std::string book = bookBytes(test.bookBytes);
         const std::string bookPath = data.file(test.bookName);
         writeFile(bookPath, book);
-        std::filesystem::remove(store.file("hangs.pid"));
+        passwords.forgetHanging();
         std::optional<SmtpTestServer> server = startServer(test.server, test.refusedRecipients);
-        std::optional<Listener> offLoopback;
+        std::optional<TcpListener> offLoopback;
         if (test.server == Server::OffLoopback) offLoopback.emplace("203.0.113.5");
 
         DeliverySettings settings;
@@ -345,7 +293,7 @@ TEST_F(MailDeliveryTest, TheBookReachesTheServerOrTheFailureSaysWhyInOneLine) {
         if (offLoopback) {
             EXPECT_FALSE(offLoopback->connected()) << "a connection was made";
         }
-        EXPECT_FALSE(passwordCommandRuns(store.file("hangs.pid")));
+        EXPECT_FALSE(passwords.hangingRuns());
         EXPECT_TRUE(readFile(bookPath) == book) << "the book was not kept";
         server.reset();
         expectNoPasswordIn(data.path());

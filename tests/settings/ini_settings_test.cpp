@@ -46,6 +46,7 @@ TEST_F(IniSettingsTest, MissingFileOrKeysGiveTheDefaults) {
     EXPECT_EQ(defaults.historyDays, 30);
     EXPECT_EQ(defaults.fetchSeconds, 120);
     EXPECT_EQ(defaults.cycleMinutes, 30);
+    EXPECT_EQ(defaults.sameStory, SameStory::Merge);
     EXPECT_FALSE(BookSettings{}.overwrite);
 }
 
@@ -93,7 +94,17 @@ IniSettings everyFieldChanged() {
     h.historyDays = 90;
     h.fetchSeconds = 600;
     h.cycleMinutes = 45;
+    h.sameStory = SameStory::Keep;
     settings.book.overwrite = true;
+    DeliverySettings& d = settings.delivery;
+    d.mailTo = "reader@kindle.example, second@example.org";
+    d.mailFrom = "News <news@example.org>";
+    d.smtpServer = "[::1]:587";
+    d.smtpSecurity = SmtpSecurity::None;
+    d.smtpUser = "me@example.org";
+    d.smtpPasswordCommand = "secret-tool lookup service \"mail; news\" user=me";
+    d.mailMaxMB = 10;
+    d.copyTo = "/media/me/READER #1/news";
     return settings;
 }
 
@@ -110,6 +121,8 @@ TEST_F(IniSettingsTest, SavedSettingsReadBackAndKeysOfOtherVersionsStay) {
     EXPECT_NE(saved.find("[Elsewhere]\nColour=blue\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("; written by hand"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\n[Book]\nOverwrite=true\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n[Delivery]\nMailTo="), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nSmtpSecurity=none\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Connections=9"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Connections=2"), std::string::npos) << saved;
     int round = 0;
@@ -147,7 +160,7 @@ int numberIn(const IniSetting& setting, const IniSettings& settings) {
 
 TEST_F(IniSettingsTest, EveryNumberAtItsLimitsIsReadAndSavedWithoutAProblem) {
     const std::vector<LimitCase> cases = numberLimits();
-    ASSERT_EQ(cases.size(), 2u * 7u);  // seven whole-number settings
+    ASSERT_EQ(cases.size(), 2u * 13u);  // seven of [Harvest], five of [Images], one of [Delivery]
     int index = 0;
     for (const LimitCase& c : cases) {
         const std::string name = qualifiedName(*c.setting) + "=" + std::to_string(c.value);
@@ -175,8 +188,10 @@ TEST_F(IniSettingsTest, EveryNumberJustPastItsLimitsIsRefused) {
         const int past = c.value == range.minimum ? c.value - 1 : c.value + 1;
         const std::string name = qualifiedName(*c.setting) + "=" + std::to_string(past);
         const std::string written = file("past" + std::to_string(++index) + ".ini");
-        writeFilesWhole({{written, "[" + std::string(c.setting->section) + "]\n" + c.setting->key +
-                                       "=" + std::to_string(past) + "\n"}});
+        // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "[" + string.
+        std::string lines = std::string(1, '[').append(c.setting->section).append("]\n");
+        lines.append(c.setting->key).append("=").append(std::to_string(past)).append("\n");
+        writeFilesWhole({{written, lines}});
         const IniSettingsLoad load = loadIniSettings(written);
         EXPECT_EQ(load.problems.size(), 1u) << name;
         EXPECT_EQ(numberIn(*c.setting, load.settings), range.defaultValue) << name;
@@ -219,9 +234,22 @@ TEST_F(IniSettingsTest, AssignmentsAreCheckedAgainstTheTable) {
         {"Book/Overwrite=1", "", "true"},
         {"Book/Overwrite=FALSE", "", "false"},
         {"Harvest/UnmarkedPages=titleonly", "", "TitleOnly"},
+        {"Harvest/SameStory=KEEP", "", "keep"},
+        {"Harvest/SameStory=merge", "", "merge"},
+        {"Harvest/SameStory=drop", "Harvest/SameStory takes merge or keep."},
         {"Harvest/CaFile=", "", ""},
         {"Harvest/CaFile=" + ca, "", ca},
         {"Harvest/CaFile=ca.pem", "", ca},  // from the current folder
+        {"Delivery/SmtpSecurity=ssl", "Delivery/SmtpSecurity takes starttls, tls or none."},
+        {"Delivery/SmtpSecurity=STARTTLS", "", "starttls"},
+        {"delivery/smtpsecurity=None", "", "none"},
+        {"Delivery/MailMaxMB=0", "Delivery/MailMaxMB takes a whole number from 1 to 1024."},
+        {"Delivery/MailMaxMB=1024", "", "1024"},
+        {"Delivery/MailTo= a@example.org, b@example.org ", "", "a@example.org, b@example.org"},
+        {"Delivery/MailTo=a@example.org\nb@example.org", "Delivery/MailTo takes one line of text."},
+        {"Delivery/SmtpPasswordCommand=pass show mail/news", "", "pass show mail/news"},
+        {"Delivery/CopyTo=", "", ""},
+        {"Delivery/Password=secret", "Delivery/Password is no setting of brindlemark.ini."},
     };
     const QString before = QDir::currentPath();
     QDir::setCurrent(m_dir.path());

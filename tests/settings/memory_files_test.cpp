@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <array>
 
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
@@ -45,6 +46,44 @@ TEST_F(MemoryFilesTest, HistoryWithoutAFileIsEmptyAndSavesWhatItWasGiven) {
     history.save(file("history.txt"));
     EXPECT_EQ(readWholeFile(file("history.txt")),
               "2001-03-05 http://a/2\r\n2001-03-06 http://a/1\r\n");
+}
+
+// A sketch of 32 bins, as the history holds one.
+StorySketch sketchOf(std::uint8_t first) {
+    std::array<std::uint8_t, StorySketch::kBins> values{};
+    for (std::size_t bin = 0; bin < values.size(); ++bin)
+        values[bin] = static_cast<std::uint8_t>(first + 7 * bin);
+    return StorySketch(400, false, values);
+}
+
+TEST_F(MemoryFilesTest, HistoryKeepsEachStorysSketchBesideItsAddressAndPrunesThemTogether) {
+    const std::string one = sketchOf(1).text();
+    const std::string two = sketchOf(2).text();
+    writeFilesWhole({{file("history.txt"), "2001-01-01 http://a/old " + one +
+                                               "\r\n"
+                                               "2001-03-01 http://a/plain\r\n"
+                                               "2001-03-02 http://a/sketched " +
+                                               two +
+                                               "\r\n"
+                                               "2001-03-03 http://a/not a sketch\r\n"}});
+    DeliveryHistory history = DeliveryHistory::load(file("history.txt"), {2001, 3, 5}, 30);
+    EXPECT_TRUE(history.unreadLines().empty());
+    EXPECT_FALSE(history.contains("http://a/old"));
+    EXPECT_TRUE(history.contains("http://a/plain"));
+    EXPECT_TRUE(history.contains("http://a/sketched"));
+    EXPECT_TRUE(history.contains("http://a/not a sketch"));
+    const std::vector<DeliveredStory> stories = history.stories();
+    ASSERT_EQ(stories.size(), 1u);
+    EXPECT_EQ(stories[0].address, "http://a/sketched");
+    EXPECT_EQ(stories[0].date, (CivilDate{2001, 3, 2}));
+    EXPECT_EQ(stories[0].sketch, sketchOf(2));
+
+    history.addStories({{"http://a/new", sketchOf(3)}, {"http://a/short", {}}}, {2001, 3, 5});
+    EXPECT_EQ(history.text(), "2001-03-01 http://a/plain\r\n2001-03-02 http://a/sketched " + two +
+                                  "\r\n2001-03-03 http://a/not a sketch\r\n2001-03-05 "
+                                  "http://a/new " +
+                                  sketchOf(3).text() + "\r\n2001-03-05 http://a/short\r\n");
+    EXPECT_EQ(history.stories().size(), 2u);
 }
 
 TEST_F(MemoryFilesTest, IsoDatesAreReadOnlyWhenTheyAreDates) {

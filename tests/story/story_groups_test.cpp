@@ -15,17 +15,9 @@ void PrintTo(const StoryGroup& group, std::ostream* out) {
 
 namespace {
 
+using test::storyStretch;
 using test::storyText;
 using test::withWordsChanged;
-
-// A text of paragraphs first .. last of one long story: stretches overlap as
-// much as their ranges do.
-std::string stretch(std::size_t first, std::size_t last) {
-    std::string text;
-    for (std::size_t paragraph = first; paragraph <= last; ++paragraph)
-        text += (text.empty() ? "" : "\n\n") + storyText(9000 + paragraph, 100);
-    return text;
-}
 
 std::vector<StorySignature> signaturesOf(const std::vector<std::string>& texts) {
     std::vector<StorySignature> signatures;
@@ -55,7 +47,7 @@ TEST(StoryGroupsTest, KeepsTheFirstOfEachStoryInBookOrder) {
          {{0, {1, 2}}}},
         // The middle one is the same story as each end; the ends are not.
         {"a merged article is no one's kept article",
-         {stretch(1, 6), stretch(3, 8), stretch(5, 10)},
+         {storyStretch(1, 6), storyStretch(3, 8), storyStretch(5, 10)},
          {{0, {1}}, {2, {}}}},
         {"short texts stay apart", {shortText, shortText, a, a}, {{0, {}}, {1, {}}, {2, {3}}}},
     };

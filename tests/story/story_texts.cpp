@@ -134,4 +134,11 @@ std::string withoutParagraph(const std::string& text, std::size_t index) {
     return joined(parts);
 }
 
+std::string storyStretch(std::size_t first, std::size_t last) {
+    std::string text;
+    for (std::size_t paragraph = first; paragraph <= last; ++paragraph)
+        text += (text.empty() ? "" : "\n\n") + storyText(9000 + paragraph, 100);
+    return text;
+}
+
 }  // namespace bm::test

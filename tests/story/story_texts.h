@@ -21,4 +21,8 @@ std::size_t paragraphCount(const std::string& text);
 std::string paragraphOf(const std::string& text, std::size_t index);
 std::string withoutParagraph(const std::string& text, std::size_t index);
 
+// Paragraphs first .. last of one long story of 100-word paragraphs:
+// stretches overlap as much as their ranges do.
+std::string storyStretch(std::size_t first, std::size_t last);
+
 }  // namespace bm::test

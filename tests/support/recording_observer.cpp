@@ -108,6 +108,8 @@ const char* resultName(CycleResult result) {
             return "Built";
         case CycleResult::Unbuilt:
             return "Unbuilt";
+        case CycleResult::Undelivered:
+            return "Undelivered";
     }
     return "?";
 }

@@ -27,6 +27,7 @@ public:
     void progressChanged(int done, int total) override;
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
+    void imageDropped(const DroppedImage& image) override { droppedImages.push_back(image); }
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 
@@ -45,6 +46,7 @@ public:
     std::optional<CycleResult> result;
     std::vector<ArticleOutcome> outcomes;
     std::vector<IndexFailure> indexFailures;
+    std::vector<DroppedImage> droppedImages;
     std::optional<CycleSummary> summary;
     // Runs after each status, with its text.
     std::function<void(const std::string&)> onStatus;

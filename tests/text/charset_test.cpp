@@ -12,14 +12,14 @@ using namespace std::string_literals;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 const std::string kCafe = "Caf\xC3\xA9";  // "Café" in UTF-8
 
-struct Case {
+struct DecodingCase {
     std::string bytes;
     std::string contentType;
     std::string expected;
 };
 
 // Both ways of decoding give the same text.
-void expectDecoded(const std::vector<Case>& cases) {
+void expectDecoded(const std::vector<DecodingCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes) + " as " + c.contentType);
         EXPECT_EQ(decodeToUtf8(c.bytes, c.contentType), c.expected);
@@ -63,7 +63,7 @@ TEST(DecodeToUtf8, UndeclaredBytesThatAreNotUtf8AreWindows1252) {
         // One stray byte in otherwise UTF-8-looking text decides it.
         {"\xC3\xA9\xE9", "text/html", "\xC3\x83\xC2\xA9\xC3\xA9"},
         // The five bytes windows-1252 leaves undefined.
-        {"a\x81z", "", "a" + std::string(kReplacement) + "z"},
+        {"a\x81z", "", std::string("a").append(kReplacement).append("z")},
     });
 }
 
@@ -111,7 +111,7 @@ TEST(DecodeToUtf8, AByteOrderMarkWinsAndIsDropped) {
         {"\xFF\xFE<\0p\0>\0\xE9\0"s, "", "<p>\xC3\xA9"},
         {"\xFE\xFF\0<\0p\0>\0\xE9"s, "text/html; charset=utf-8", "<p>\xC3\xA9"},
         // An odd byte at the end of UTF-16 is a character cut short.
-        {"\xFF\xFEp\0q"s, "", "p" + std::string(kReplacement)},
+        {"\xFF\xFEp\0q"s, "", std::string("p").append(kReplacement)},
         {"\xEF\xBB\xBF", "", ""},
     });
 }

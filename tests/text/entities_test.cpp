@@ -11,12 +11,13 @@
 namespace bm {
 namespace {
 
-struct Case {
+struct ReferenceCase {
     std::string input;
     std::string expected;
 };
 
-void expectDecoded(const std::vector<Case>& cases, ReferencePlace place = ReferencePlace::text) {
+void expectReferencesDecoded(const std::vector<ReferenceCase>& cases,
+                             ReferencePlace place = ReferencePlace::text) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         const std::string decoded = decodeReferences(c.input, place);
@@ -52,7 +53,7 @@ TEST(NamedReferences, TheTableIsHtmlsWholeListSortedForBinarySearch) {
 }
 
 TEST(DecodeReference, NamesOfHtmlsWholeTable) {
-    expectDecoded({
+    expectReferencesDecoded({
         {"caf&eacute;", "café"},
         {"&euro;", "€"},
         {"a&ndash;b&mdash;c", "a–b—c"},
@@ -72,7 +73,7 @@ TEST(DecodeReference, NamesOfHtmlsWholeTable) {
 }
 
 TEST(DecodeReference, LegacyNamesWithoutSemicolonTakeTheLongestMatch) {
-    expectDecoded({
+    expectReferencesDecoded({
         {"caf&eacute", "café"},
         {"&copy 2024", "© 2024"},
         {"&copy2024", "©2024"},
@@ -89,7 +90,7 @@ TEST(DecodeReference, LegacyNamesWithoutSemicolonTakeTheLongestMatch) {
 }
 
 TEST(DecodeReference, InAnAttributeValueALegacyNameBeforeALetterDigitOrEqualsStaysText) {
-    expectDecoded(
+    expectReferencesDecoded(
         {
             {"?a=1&copy=2", "?a=1&copy=2"},
             {"?a=1&copyx", "?a=1&copyx"},
@@ -105,7 +106,7 @@ TEST(DecodeReference, InAnAttributeValueALegacyNameBeforeALetterDigitOrEqualsSta
 }
 
 TEST(DecodeReference, NumbersGiveTheirCharacterInValidUtf8) {
-    expectDecoded({
+    expectReferencesDecoded({
         // The boundaries of UTF-8's lengths.
         {"&#127;", "\x7F"},
         {"&#2047;", "\u07FF"},
@@ -122,7 +123,7 @@ TEST(DecodeReference, NumbersGiveTheirCharacterInValidUtf8) {
 }
 
 TEST(DecodeReference, NumbersFrom128To159AreWindows1252) {
-    expectDecoded({
+    expectReferencesDecoded({
         {"&#128;", "€"},
         {"&#x80;", "€"},
         {"&#130;&#133;&#145;&#146;&#147;&#148;", "‚…‘’“”"},
@@ -135,7 +136,7 @@ TEST(DecodeReference, NumbersFrom128To159AreWindows1252) {
 }
 
 TEST(DecodeReference, ZeroSurrogatesAndValuesPastTheLastCodePointGiveReplacementCharacters) {
-    expectDecoded({
+    expectReferencesDecoded({
         {"a&#0;b", "a\uFFFDb"},
         {"a&#xD800;b&#xDFFF;c", "a\uFFFDb\uFFFDc"},
         {"a&#xD7FF;b&#xE000;c", "a\uD7FFb\uE000c"},

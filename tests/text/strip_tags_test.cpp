@@ -9,12 +9,12 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Case {
+struct StrippingCase {
     std::string input;
     std::string expected;
 };
 
-void expectStripped(const std::vector<Case>& cases) {
+void expectStripped(const std::vector<StrippingCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(stripTags(c.input), c.expected);
@@ -75,7 +75,9 @@ TEST(StripTags, ReferencesAreDecodedAsHtmlReadsThem) {
     expectStripped({
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"&lt;b&gt;", "<b>"},
-        {"a&nbsp;b", "a\xC2\xA0" "b"},
+        {"a&nbsp;b",
+         "a\xC2\xA0"
+         "b"},
         {"&quot;q&quot; &apos;a&apos;", "\"q\" 'a'"},
         {"&#65;&#x42;&#X43;&#0068;", "ABCD"},
         {"caf&#233; &#x20AC;", "caf\xC3\xA9 \xE2\x82\xAC"},
@@ -107,6 +109,8 @@ TEST(StripTags, InvalidCodePointsBecomeReplacementCharacters) {
 }
 
 TEST(StripTags, AnAmpersandThatStartsNoReferenceIsText) {
+    // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "&" + string.
+    const std::string longUnknownName = std::string(1, '&').append(40, 'a').append(";");
     expectStripped({
         {"a&b", "a&b"},
         {"a & b", "a & b"},
@@ -114,7 +118,7 @@ TEST(StripTags, AnAmpersandThatStartsNoReferenceIsText) {
         {"&#;&#x;&#xG;", "&#;&#x;&#xG;"},
         {"&&amp;&", "&&&"},
         {"R&D<br>", "R&D\r"},
-        {"&" + std::string(40, 'a') + ";", "&" + std::string(40, 'a') + ";"},
+        {longUnknownName, longUnknownName},
     });
 }
 

@@ -185,7 +185,10 @@ void ProgramTest::aNewDataFolderAndTheLockAreTheOwnersAlone() {
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     QCOMPARE(modesOf(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              owner | QFile::ExeOwner);
-    QCOMPARE(modesOf(folder + "/brindlemark.lock") & ~(QFile::ReadUser | QFile::WriteUser), owner);
+    // The lock is made, then narrowed: the test may look in between.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        modesOf(folder + "/brindlemark.lock") & ~(QFile::ReadUser | QFile::WriteUser), owner,
+        10000);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -270,7 +270,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart_data() {
                 << setting.section << setting.key << value;
         }
     }
-    QCOMPARE(numbers, 7);
+    QCOMPARE(numbers, 13);  // seven of [Harvest], five of [Images], one of [Delivery]
 }
 
 void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {

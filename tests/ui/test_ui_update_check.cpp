@@ -15,7 +15,8 @@
 using namespace bm;
 using namespace bm::test;
 
-namespace {
+// Named, not anonymous: the test class below holds these and is seen by moc.
+namespace version_check_fixtures {
 
 // Serves /zarn/current.txt with the text given, or with a 404.
 class VersionServer {
@@ -83,7 +84,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-}  // namespace
+}  // namespace version_check_fixtures
+
+using namespace version_check_fixtures;
 
 class UpdateCheckTest : public QObject {
     Q_OBJECT

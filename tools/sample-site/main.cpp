@@ -65,6 +65,17 @@ const char* kServerError =
     "<html><head><title>500 Internal Server Error</title></head>"
     "<body><h1>Something went wrong</h1></body></html>";
 
+// The pictures the pages show are served as they are, by their file's kind.
+std::string contentType(const std::string& file) {
+    static const std::map<std::string, std::string> kinds = {{".jpg", "image/jpeg"},
+                                                             {".png", "image/png"},
+                                                             {".gif", "image/gif"},
+                                                             {".webp", "image/webp"}};
+    const std::size_t dot = file.rfind('.');
+    const auto kind = dot == std::string::npos ? kinds.end() : kinds.find(file.substr(dot));
+    return kind == kinds.end() ? "text/html; charset=utf-8" : kind->second;
+}
+
 httplib::Server* g_server = nullptr;
 
 void onSignal(int) {
@@ -138,11 +149,18 @@ int main(int argc, char** argv) {
             res.set_content(kNotFound, "text/html");
             return;
         }
+        const std::string type = contentType(route->second);
+        if (type.starts_with("image/")) {
+            res.set_content(body, type);
+            return;
+        }
         body = dated(body, date);
         replaceAll(body, "{HOST}", req.get_header_value("Host"));
         // A page's tag is its text's hash: a reader who has it gets 304
         // until the page changes.
-        const std::string tag = "\"" + std::to_string(std::hash<std::string>{}(body)) + "\"";
+        std::string tag = std::to_string(std::hash<std::string>{}(body));
+        tag.insert(tag.begin(), '"');
+        tag.push_back('"');
         res.set_header("ETag", tag);
         if (req.get_header_value("If-None-Match") == tag) {
             res.status = 304;

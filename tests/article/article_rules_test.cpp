@@ -1,0 +1,150 @@
+// Rules of what the article keeps, each with a page that shows it and one
+// that looks alike but calls for the other answer: boxes of headlines amid
+// the text, the title's heading on a page with a broken head, and lists of
+// teasers on an index of them.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "story_pages.h"
+
+namespace bm {
+namespace {
+
+std::string pageWithHeadFirst(const std::string& head, const std::string& body) {
+    return "<!DOCTYPE html><html><head>" + head + "<title>Bridge to close | Town News</title>" +
+           "</head><body>" + body + "</body></html>";
+}
+
+// A story's paragraphs around something amid them.
+std::string storyAround(const std::string& middle) {
+    return pageWithHeadFirst("", "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 3) +
+                                     middle + storyParagraphs(4, 6) + "</article>");
+}
+
+// One teaser of another story: a linked headline and a line of summary.
+std::string teaser(const std::string& headline, const std::string& summary) {
+    return "<li><h3><a href='/" + std::to_string(headline.size()) + "'>" + headline +
+           "</a></h3><p>" + summary + "</p></li>";
+}
+
+// A band of a section front: a heading and a list of teasers.
+std::string band(const std::string& heading, const std::vector<std::string>& teasers) {
+    std::string html = "<section><h2>" + heading + "</h2><ol>";
+    for (const std::string& item : teasers) html += item;
+    return html + "</ol></section>";
+}
+
+// A band of short teasers, on an index or beside an article.
+std::string sportBand() {
+    return band("Sport",
+                {teaser("School wins the chess cup", "Pupils beat eleven other schools to win it."),
+                 teaser("Rowing club turns a hundred", "Old members row the river once more."),
+                 teaser("Marathon moves to May", "The course will avoid the closed bridge.")});
+}
+
+struct RuleCase {
+    const char* name;
+    std::string html;
+    std::vector<std::string> kept;
+    std::vector<std::string> leftOut;
+};
+
+void PrintTo(const RuleCase& rule, std::ostream* out) {
+    *out << rule.name;
+}
+
+class ArticleRulesTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(ArticleRulesTest, KeepsWhatTheRuleKeeps) {
+    const std::string text = articleTextOf(GetParam().html);
+    for (const std::string& kept : GetParam().kept)
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    for (const std::string& gone : GetParam().leftOut)
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
+}
+
+// Headlines of other stories, each a link around the title and its date,
+// in a box under a label of its own.
+const std::string kHeadlineBox =
+    "<div><div>More about the town's roads</div><div>"
+    "<div><a href='/library'><div>Mayor opens the new library in the old mill</div>"
+    "<time>May 2, 2026</time></a></div>"
+    "<div><a href='/floods'><div>Floods reach the lower town for the third time</div>"
+    "<time>May 3, 2026</time></a></div></div></div>";
+
+// The same kind of links as a writer's list under an item of the text.
+const std::string kLinksUnderAnItem =
+    "<ul><li>Repairs the engineers list as still to do:<ul>"
+    "<li><a href='/r1'>Repair 1043 – replace the rusted railings on the north side</a></li>"
+    "<li><a href='/r2'>Repair 1044 – reseal the deck before the winter frosts</a></li>"
+    "<li><a href='/r3'>Repair 1045 – clear the drains under the eastern arch</a></li>"
+    "</ul></li></ul>";
+
+// A list of sources: each item a sentence that links its source.
+const std::string kSources =
+    "<ul><li>The <a href='/report'>engineers' report on the state of the bridge</a>, "
+    "published in March.</li><li>The <a href='/minutes'>minutes of the council's "
+    "meeting</a>, with the vote.</li></ul>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ArticleRulesTest,
+    testing::Values(
+        RuleCase{"box of headlines amid the text",
+                 storyAround(kHeadlineBox),
+                 {},
+                 {"Mayor opens", "Floods reach"}},
+        RuleCase{"links listed under an item of the text",
+                 storyAround(kLinksUnderAnItem),
+                 {"Repair 1043", "Repair 1045"},
+                 {}},
+        RuleCase{
+            "sources amid the text", storyAround(kSources), {"engineers' report", "minutes"}, {}},
+        // A script or frame in the head starts the body early, with the
+        // title in it: the heading that repeats the title still goes.
+        RuleCase{"title's heading under a broken head",
+                 pageWithHeadFirst("<iframe src='/counter'></iframe>",
+                                   "<article><h1>Bridge to close</h1>" + storyParagraphs(1, 6) +
+                                       "</article>"),
+                 {"council met on day 1 "},
+                 {"Bridge to close"}},
+        RuleCase{"other heading under a broken head",
+                 pageWithHeadFirst("<iframe src='/counter'></iframe>",
+                                   "<article><h1>Works start in spring</h1>" +
+                                       storyParagraphs(1, 6) + "</article>"),
+                 {"Works start in spring", "council met on day 1 "},
+                 {}},
+        // A section front: its densest prose is a list of teasers, and so
+        // are its other bands.
+        RuleCase{"index of teaser lists",
+                 pageWithHeadFirst(
+                     "", "<main>" +
+                             band("Town",
+                                  {teaser("Bridge to close for repairs",
+                                          "The council agreed, after a long debate, to repair the "
+                                          "old bridge over the river; the works start in spring."),
+                                   teaser("Mayor opens the new library",
+                                          "The library in the old mill has ten thousand books, a "
+                                          "café and a reading room for children of all ages."),
+                                   teaser("Floods reach the lower town",
+                                          "Shops in the lower town were closed on Monday as the "
+                                          "water rose for the third time this winter.")}) +
+                             sportBand() + "</main>"),
+                 {"ten thousand books", "Pupils beat eleven", "avoid the closed bridge"},
+                 {}},
+        // An article with the same lists beside it: they are other stories.
+        RuleCase{"article beside teaser lists",
+                 pageWithHeadFirst("", "<main><article>" + storyParagraphs(1, 6) + "</article>" +
+                                           sportBand() + "</main>"),
+                 {"council met on day 6 "},
+                 {"Pupils beat eleven", "Rowing club"}}),
+    [](const testing::TestParamInfo<RuleCase>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) name += c == ' ' || c == '\'' ? '_' : c;
+        return name;
+    });
+
+}  // namespace
+}  // namespace bm
