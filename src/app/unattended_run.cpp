@@ -8,9 +8,13 @@
 #include "app/desktop_parts.h"
 
 extern "C" int bm_runUnattended(const char* programName, bool verbose) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char* argv[] = {const_cast<char*>(programName), nullptr};
+    // Named on Qt's command line, not in the environment: the converter the
+    // cycle starts inherits the environment, and on the offscreen platform
+    // its window would never reach the X display.
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    int argc = 3;
+    char* argv[] = {const_cast<char*>(programName), platformOption, platform, nullptr};
     QGuiApplication application(argc, argv);
     bm::DesktopParts parts;
     bm::Controller controller(parts.controllerParts());
