@@ -83,6 +83,14 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
+// The named control of a window or dialog; a test without it cannot go on.
+template <class W = QWidget>
+W* child(QWidget& parent, const char* name) {
+    auto* widget = parent.findChild<W*>(QLatin1String(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+}
+
 inline const std::string kIndex = "http://news.example/index.html";
 inline const std::string kArticle = "http://news.example/a1.html";
 

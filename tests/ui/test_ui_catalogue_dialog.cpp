@@ -23,19 +23,12 @@ const std::string kCatalogue =
     "Valley Courier\r\nhttp://valley.example/news.html\r\nhttp://valley.example/YYYYMMDD/\r\n"
     "Tide Tables\r\nhttp://tides.example/feed.xml\r\n\r\n";
 
-template <class W = QWidget>
-W* child(QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-}
-
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void typeInto(QLineEdit* box, const std::string& text) {
+void typeText(QLineEdit* box, const std::string& text) {
     box->clear();
     QTest::keyClicks(box, QString::fromStdString(text));
 }
@@ -110,7 +103,7 @@ void CatalogueTest::filterBoxKeepsTheMatchingRows() {
         {"", {"Harbour Post", "Valley Courier", "Tide Tables"}},
     };
     for (const Case& c : cases) {
-        typeInto(filter, c.typed);
+        typeText(filter, c.typed);
         std::vector<std::string> names;
         for (const std::string& row : shownRows(*rig.dialog))
             names.push_back(row.substr(0, row.find('|')));
@@ -140,9 +133,9 @@ void CatalogueTest::refusedNewSitesAreToldAndLeaveTheCatalogue() {
         CatalogueRig rig;
         CatalogueDialog& dialog = *rig.dialog;
         rig.h.dialogs.messages.clear();
-        typeInto(child<QLineEdit>(dialog, "siteNameEdit"), c.site.name);
-        typeInto(child<QLineEdit>(dialog, "indexUrlEdit"), c.site.indexUrl);
-        typeInto(child<QLineEdit>(dialog, "newsMaskEdit"), c.site.newsMask);
+        typeText(child<QLineEdit>(dialog, "siteNameEdit"), c.site.name);
+        typeText(child<QLineEdit>(dialog, "indexUrlEdit"), c.site.indexUrl);
+        typeText(child<QLineEdit>(dialog, "newsMaskEdit"), c.site.newsMask);
         child<QPushButton>(dialog, "addSiteButton")->click();
         const std::vector<SiteEntry>& draft = rig.h.state().catalogueDraft()->rows;
         if (c.message.isEmpty()) {
@@ -190,9 +183,9 @@ void CatalogueTest::refusedCellEditKeepsTheCell() {
 void CatalogueTest::okWritesTheAcceptedSite() {
     CatalogueRig rig;
     CatalogueDialog& dialog = *rig.dialog;
-    typeInto(child<QLineEdit>(dialog, "siteNameEdit"), "Ferry News");
-    typeInto(child<QLineEdit>(dialog, "indexUrlEdit"), "http://ferry.example/");
-    typeInto(child<QLineEdit>(dialog, "newsMaskEdit"), "http://ferry.example/YYYY/");
+    typeText(child<QLineEdit>(dialog, "siteNameEdit"), "Ferry News");
+    typeText(child<QLineEdit>(dialog, "indexUrlEdit"), "http://ferry.example/");
+    typeText(child<QLineEdit>(dialog, "newsMaskEdit"), "http://ferry.example/YYYY/");
     child<QPushButton>(dialog, "addSiteButton")->click();
     child<QPushButton>(dialog, "okButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -25,13 +25,6 @@ Q_DECLARE_METATYPE(bm::NumberSetting)
 
 namespace {
 
-template <class W = QWidget>
-W* child(QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-}
-
 // Replaces a box's text as typing does, one key at a time.
 void typeInto(QAbstractSpinBox* box, const QString& text) {
     box->selectAll();

@@ -20,13 +20,6 @@ using namespace bm::test;
 
 namespace {
 
-template <class W = QWidget>
-W* child(QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-}
-
 QString cell(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole) {
     return model.index(row, column).data(role).toString();
 }
