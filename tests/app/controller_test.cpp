@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/opml.h"
+#include "same_story_texts.h"
 #include "settings/whole_file.h"
 #include "support/fake_build_phase.h"
 #include "support/fake_transfer.h"
@@ -220,6 +221,31 @@ TEST_F(ControllerTest, StartBuildsTheBook) {
     EXPECT_EQ(m_controller.state().articles().rowCount(), 1);
     EXPECT_EQ(m_controller.state().articles().row(0).state, ArticleState::Done);
     EXPECT_EQ(m_builder.jobs.size(), 1u);
+}
+
+TEST_F(ControllerTest, TheArticlesTableTellsTheSameStoryAndASize) {
+    writeOneSite();
+    m_transfer.page(kIndex,
+                    "<title>Harbour</title><a href=\"a1.html\">Ferry</a>"
+                    "<a href=\"a2.html\">Ferry again</a>");
+    std::string story;
+    for (const std::string& paragraph : test::kWireStory) story += "<p>" + paragraph + "</p>";
+    m_transfer.page(kArticle,
+                    "<title>Reservoir</title><!-- TextStart -->" + story + "<!-- TextEnd -->");
+    m_transfer.page(
+        "http://news.example/a2.html",
+        "<title>Reservoir lowered</title><!-- TextStart -->" + story + "<!-- TextEnd -->");
+    ASSERT_TRUE(m_controller.startUp({}));
+    m_controller.startCycle();
+    ASSERT_TRUE(runUntil([&] { return !m_controller.cycleRunning(); }));
+    const ArticlesModel& articles = m_controller.state().articles();
+    ASSERT_EQ(articles.rowCount(), 2);
+    EXPECT_EQ(articles.row(0).state, ArticleState::Done);
+    EXPECT_GT(articles.row(0).textBytes, std::size_t{600});
+    EXPECT_EQ(articles.row(1).state, ArticleState::SameStory);
+    EXPECT_EQ(articles.row(1).sameAs, 1);
+    EXPECT_EQ(articles.index(1, ArticlesModel::StateColumn).data().toString(),
+              QStringLiteral("same story as #1"));
 }
 
 TEST_F(ControllerTest, StopEndsAtOnceWhileAServerStalls) {
