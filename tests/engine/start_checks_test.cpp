@@ -112,8 +112,11 @@ TEST_F(StartUpTest, PassedChecksShowTheDatedTitleAndOutputOnce) {
     indexes({}, {});
     clock.date = {2001, 3, 5};
     run();
+    std::string told;
+    for (const std::string& entry : observer.log) told += entry + "\n";
     EXPECT_EQ(observer.logOf({"running "}),
-              Texts{"running 05.03.2001|" + folder.file("news0305.pkg")});
+              Texts{"running 05.03.2001|" + folder.file("news0305.pkg")})
+        << told;
 }
 
 }  // namespace
