@@ -3,9 +3,9 @@
 #include <QCommandLineParser>
 #include <algorithm>
 
+#include "app/program_version.h"
 #include "settings/data_folder.h"
 #include "settings/ini_setting_table.h"
-#include "ui/program_version.h"
 
 namespace bm {
 
@@ -87,6 +87,23 @@ const std::vector<CommandRow>& commandTable() {
          false,
          "print the catalogue in its order, one site a line: name, index address and mask, "
          "separated by tabs, and \"queued\" after a queued site"},
+        {Command::ImportOpml,
+         {"import-opml"},
+         {"FILE"},
+         false,
+         "add every feed of an OPML file (as feed readers export them) to the catalogue, each "
+         "address once"},
+        {Command::ExportOpml,
+         {"export-opml"},
+         {"FILE"},
+         false,
+         "write the catalogue as an OPML 2.0 file, news masks included"},
+        {Command::TestSite,
+         {"test-site"},
+         {"NAME"},
+         false,
+         "fetch a site's index now: how many of today's links its mask takes, the first ten "
+         "titles, and the first article's title and first paragraph"},
         {Command::Help, {"help", "h"}, {}, false, "show this text and end"},
         {Command::Version, {"version"}, {}, false, "show the version and end"},
     };

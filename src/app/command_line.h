@@ -32,6 +32,9 @@ enum class Command {
     Queue,
     Unqueue,
     ListSites,
+    ImportOpml,
+    ExportOpml,
+    TestSite,
     Help,
     Version,
 };

@@ -1,32 +1,30 @@
-#include <QApplication>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QStringList>
+#include <filesystem>
 #include <iostream>
 
+#include "app/desktop_entry.h"
 #include "command_line.h"
-#include "converter/converter_driver.h"
 #include "deliver_command.h"
-#include "engine/clock.h"
-#include "epub/epub_builder.h"
-#include "net/curl_transfer.h"
+#include "engine/build_phase.h"
 #include "page_commands.h"
-#include "platform/x11/x11_desktop.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
+#include "settings/private_files.h"
 #include "setup_commands.h"
 #include "stop_signals.h"
-#include "transfer_setup.h"
-#include "ui/program.h"
-#include "ui/qt_dialog_services.h"
 
 namespace {
 
 bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// An unattended run whose stored output is an EPUB needs no display: the
-// window is never seen, and no converter is driven.
+// Whether the stored output asks for an EPUB, which needs no display: no
+// converter is driven.
 bool storedOutputIsEpub() {
     bm::Options options;
     try {
@@ -34,41 +32,76 @@ bool storedOutputIsEpub() {
     } catch (const bm::Failure&) {
         return false;
     }
-    return bm::isEpubPath(options.outputFolder + options.outputName);
+    const std::string output =
+        options.outputFile.empty() ? options.outputFolder + options.outputName : options.outputFile;
+    return bm::isEpubPath(output);
 }
 
-// The window, or one unattended cycle in it.
-int runProgram(char* programName, const bm::StartMode& mode) {
-    // Qt aborts without a display; an unattended run should say why it ended.
-    if (!hasDisplay()) {
-        if (!mode.unattended || !storedOutputIsEpub()) {
-            std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter "
-                         "is driven through its window.\n";
-            return bm::kExitFailed;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+// Under cron there is no runtime folder; Qt would complain on standard
+// error every morning. The data folder's own one (the user's alone) serves.
+void provideRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const std::string folder = bm::dataFolder() + "/runtime";
+    try {
+        bm::createPrivateFolder(bm::dataFolder());
+        bm::createPrivateFolder(folder);
+    } catch (const bm::Failure&) {
+        return;
     }
-    // The command line is read already: Qt gets none of it to act on.
-    int argc = 1;
-    char* argv[] = {programName, nullptr};
-    QApplication application(argc, argv);
-    bm::CurlTransfer transfer;
-    bm::QtDialogServices dialogs;
-    bm::SystemClock clock;
-    bm::X11Desktop desktop;
-    bm::ConverterDriver converter(desktop, clock);
-    bm::EpubBuilder epub(clock, transfer);
-    const auto harvestSettings = [&](const bm::HarvestSettings& settings) {
-        bm::applyHarvestSettings(transfer, settings);
-    };
-    bm::ProgramParts parts{transfer, dialogs,         clock,   converter,
-                           &epub,    harvestSettings, nullptr, bm::curlMailSenders()};
-    bm::Program program(parts);
-    bm::StopSignals stopSignals;
-    QObject::connect(&stopSignals, &bm::StopSignals::received, &program, [&program](int signal) {
-        program.stopBySignal(bm::StopSignals::signalName(signal));
-    });
-    return program.run(mode);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+}
+
+std::string programFolder() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : exe.parent_path().string();
+}
+
+// Beside the program in a build folder; in the library folder of an install.
+void* loadEntry(const char* library, const char* entry) {
+    const std::string folder = programFolder();
+    std::string reason;
+    for (const std::string& path :
+         {folder + "/" + library, folder + "/" BM_LIBRARY_FROM_PROGRAM "/" + library}) {
+        if (::access(path.c_str(), R_OK) != 0) continue;
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            reason = ::dlerror();
+            continue;
+        }
+        if (void* symbol = ::dlsym(handle, entry)) return symbol;
+        reason = ::dlerror();
+    }
+    std::cerr << "brindlemark: cannot load " << library
+              << (reason.empty() ? std::string(": it is not installed") : ": " + reason) << "\n";
+    return nullptr;
+}
+
+using DesktopEntry = int (*)(const char*, bool);
+
+int runWindow(const char* programName, bool verbose) {
+    // Qt aborts without a display.
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::cerr << "brindlemark: no display: set DISPLAY to an X display to open the window.\n";
+        return bm::kExitFailed;
+    }
+    provideRuntimeFolder();
+    auto entry = reinterpret_cast<DesktopEntry>(loadEntry(bm::kWindowLibrary, bm::kWindowEntry));
+    return entry ? entry(programName, verbose) : bm::kExitFailed;
+}
+
+int runUnattended(const char* programName, bool verbose) {
+    // The converter is driven through its window: it needs a display.
+    const bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!hasDisplay() && !platformGiven && !storedOutputIsEpub()) {
+        std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter "
+                     "is driven through its window.\n";
+        return bm::kExitFailed;
+    }
+    provideRuntimeFolder();
+    auto entry =
+        reinterpret_cast<DesktopEntry>(loadEntry(bm::kUnattendedLibrary, bm::kUnattendedEntry));
+    return entry ? entry(programName, verbose) : bm::kExitFailed;
 }
 
 QStringList argumentList(int argc, char** argv) {
@@ -96,13 +129,15 @@ int main(int argc, char** argv) {
             std::cout << bm::versionLine() << std::flush;
             return bm::kExitDone;
         case bm::Command::Window:
+            return runWindow(argv[0], line.has("verbose"));
         case bm::Command::Unattended:
-            return runProgram(argv[0],
-                              {line.command == bm::Command::Unattended, line.has("verbose")});
+            return runUnattended(argv[0], line.has("verbose"));
         case bm::Command::Links:
         case bm::Command::Article:
         case bm::Command::Compare:
             return bm::runPageCommand(line);
+        case bm::Command::TestSite:
+            return bm::runSiteTestCommand(line);
         case bm::Command::Deliver:
             return bm::runDeliverCommand(line);
         case bm::Command::Set:
@@ -111,6 +146,8 @@ int main(int argc, char** argv) {
         case bm::Command::Queue:
         case bm::Command::Unqueue:
         case bm::Command::ListSites:
+        case bm::Command::ImportOpml:
+        case bm::Command::ExportOpml:
             return bm::runSetupCommand(line);
     }
     return bm::kExitUsage;

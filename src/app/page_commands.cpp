@@ -14,12 +14,14 @@
 #include <string>
 #include <utility>
 
+#include "app/site_test.h"
 #include "engine/clock.h"
 #include "engine/status_log.h"
 #include "engine/story_comparison.h"
 #include "epub/article_book.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
+#include "settings/catalogue_files.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
 #include "settings/options_file.h"
@@ -76,7 +78,7 @@ void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
     } catch (const Failure&) {
         // Without readable settings the fetch goes the default way.
     }
-    if (options.useProxy == 1) {
+    if (options.useProxy) {
         transfer.setProxyName(options.proxyServer);
         transfer.setAccessMode(Transfer::NamedProxy);
     }
@@ -234,6 +236,49 @@ int runPageCommand(const CommandLine& line) {
         printArticle(read, command);
     }
     std::cout.flush();
+    return kExitDone;
+}
+
+}  // namespace bm
+
+namespace bm {
+
+int runSiteTestCommand(const CommandLine& line) {
+    const std::string& name = line.operands.at(0);
+    SiteCatalogue catalogue;
+    try {
+        catalogue = loadCatalogueFiles(dataFolder());
+    } catch (const Failure& failure) {
+        std::cerr << "brindlemark: " << failure.description() << '\n';
+        return kExitFailed;
+    }
+    const int row = lastRowNamed(catalogue.rows, name);
+    if (row < 0) {
+        std::cerr << "brindlemark: There is no site named " << name << ".\n";
+        return kExitUsage;
+    }
+    const HarvestSettings harvest =
+        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
+    int argc = 1;
+    char program[] = "brindlemark";
+    char* argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    CurlTransfer transfer;
+    setUpTransfer(transfer, harvest);
+    SystemClock clock;
+    SiteTestReport report;
+    SiteTest test(transfer, catalogue.rows[static_cast<std::size_t>(row)], clock.today(), harvest,
+                  [&](const SiteTestReport& done) {
+                      report = done;
+                      QCoreApplication::quit();
+                  });
+    test.start();
+    QCoreApplication::exec();
+    if (report.failure) {
+        std::cerr << "brindlemark: " << siteTestText(report);
+        return kExitFailed;
+    }
+    std::cout << siteTestText(report) << std::flush;
     return kExitDone;
 }
 

@@ -11,4 +11,8 @@ struct CommandLine;
 // same story, and why. Returns the exit status.
 int runPageCommand(const CommandLine& line);
 
+// "--test-site NAME": what the site of the catalogue gives today, as "Test
+// Site" shows it. Returns the exit status.
+int runSiteTestCommand(const CommandLine& line);
+
 }  // namespace bm

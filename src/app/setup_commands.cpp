@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/opml.h"
 #include "command_line.h"
 #include "settings/catalogue_editor.h"
 #include "settings/catalogue_files.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
-#include "settings/memory_parse_list.h"
 #include "settings/private_files.h"
 #include "text/failure.h"
 
@@ -65,29 +65,24 @@ Refusals addSite(CatalogueEditor& editor, const SiteCatalogue&, const Operands& 
     return sentences(editor.addSite({operands.at(0), operands.at(1), operands.at(2)}));
 }
 
-// The row the queue gives a name is the row a name stands for.
+bool named(const SiteCatalogue& catalogue, const std::string& name) {
+    return lastRowNamed(catalogue.rows, name) >= 0;
+}
+
 Refusals removeSite(CatalogueEditor& editor, const SiteCatalogue& catalogue,
                     const Operands& operands) {
-    const int row = lastRowNamed(catalogue.rows, operands.at(0));
-    if (row < 0) return {noSiteNamed(operands.at(0))};
-    return sentences(editor.removeRow(row));
+    if (!named(catalogue, operands.at(0))) return {noSiteNamed(operands.at(0))};
+    return sentences(editor.removeSite(operands.at(0)));
 }
 
 Refusals queueSite(CatalogueEditor& editor, const SiteCatalogue& catalogue,
                    const Operands& operands) {
-    const int row = lastRowNamed(catalogue.rows, operands.at(0));
-    if (row < 0) return {noSiteNamed(operands.at(0))};
-    return sentences(editor.queueRow(row));
+    if (!named(catalogue, operands.at(0))) return {noSiteNamed(operands.at(0))};
+    return sentences(editor.queueSite(operands.at(0)));
 }
 
-Refusals unqueueSite(CatalogueEditor& editor, const SiteCatalogue& catalogue,
-                     const Operands& operands) {
-    const auto& queue = catalogue.queue;
-    const auto entry = std::find_if(queue.begin(), queue.end(), [&](const QueueEntry& queued) {
-        return queued.name == operands.at(0);
-    });
-    if (entry == queue.end()) return {operands.at(0) + " is not in the queue."};
-    editor.removeQueueEntry(static_cast<int>(entry - queue.begin()));
+Refusals unqueueSite(CatalogueEditor& editor, const SiteCatalogue&, const Operands& operands) {
+    if (!editor.unqueueSite(operands.at(0))) return {operands.at(0) + " is not in the queue."};
     return {};
 }
 
@@ -100,9 +95,8 @@ void reportUnreadLines(const SiteCatalogue& catalogue) {
 // Loads news.txt and user.txt, makes the change, and writes both whole.
 int changeSites(SiteChange change, const Operands& operands) {
     SiteCatalogue catalogue;
-    MemoryParseList toParse;
     const std::string folder = dataFolder();
-    CatalogueEditor editor(catalogue, toParse, folder);
+    CatalogueEditor editor(catalogue, folder);
     try {
         editor.formLoad();
         reportUnreadLines(catalogue);
@@ -118,22 +112,49 @@ int changeSites(SiteChange change, const Operands& operands) {
 
 int listSites() {
     SiteCatalogue catalogue;
-    MemoryParseList toParse;
     try {
-        CatalogueEditor(catalogue, toParse, dataFolder()).formLoad();
+        CatalogueEditor(catalogue, dataFolder()).formLoad();
     } catch (const Failure& failure) {
         return failed(failure);
     }
     reportUnreadLines(catalogue);
     for (std::size_t row = 0; row < catalogue.rows.size(); ++row) {
         const SiteEntry& site = catalogue.rows[row];
-        const bool queued = std::any_of(
-            catalogue.queue.begin(), catalogue.queue.end(),
-            [&](const QueueEntry& entry) { return entry.row == static_cast<int>(row); });
+        const bool queued =
+            std::any_of(catalogue.queue.begin(), catalogue.queue.end(),
+                        [&](const QueueEntry& entry) { return entry.name == site.name; });
         std::cout << site.name << '\t' << site.indexUrl << '\t' << site.newsMask
                   << (queued ? "\tqueued" : "") << '\n';
     }
     std::cout.flush();
+    return kExitDone;
+}
+
+// The feeds of an OPML file join the catalogue; the outcome is one line.
+int importOpml(const std::string& path) {
+    SiteCatalogue catalogue;
+    const std::string folder = dataFolder();
+    try {
+        CatalogueEditor(catalogue, folder).formLoad();
+        const OpmlImport imported = importOpmlFile(path, catalogue);
+        createPrivateFolder(folder);
+        saveCatalogueFiles(catalogue, folder);
+        std::cout << importReport(imported, path) << std::endl;
+    } catch (const Failure& failure) {
+        std::cerr << "brindlemark: " << failure.description() << '\n';
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+int exportOpml(const std::string& path) {
+    SiteCatalogue catalogue;
+    try {
+        CatalogueEditor(catalogue, dataFolder()).formLoad();
+        exportOpmlFile(catalogue, path);
+    } catch (const Failure& failure) {
+        return failed(failure);
+    }
     return kExitDone;
 }
 
@@ -153,6 +174,11 @@ int runSetupCommand(const CommandLine& line) {
             return changeSites(unqueueSite, line.operands);
         case Command::ListSites:
             return listSites();
+        case Command::ImportOpml:
+            return importOpml(line.operands.at(0));
+        case Command::ExportOpml:
+            return exportOpml(line.operands.at(0));
+        case Command::TestSite:
         case Command::Window:
         case Command::Unattended:
         case Command::Links:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,39 @@ struct ArticleOutcome {
     // What its text told, when it had one: kept, or left out as a story the
     // book holds already (the kept article's index is story.keptDocument + 1).
     StoryDecision story{};
+    // The bytes of its text in the book source, and its pictures.
+    std::size_t textBytes = 0;
+    int images = 0;
+};
+
+// Where one article of a cycle stands, for the window's table.
+enum class ArticleState {
+    Waiting,    // found on an index page, not yet asked for
+    Fetching,   // under way
+    Done,       // in the book source
+    Failed,     // gave no record; the detail says why
+    Skipped,    // delivered in an earlier book
+    SameStory,  // the same story as another article of this book
+};
+
+// An article's state. Each address comes once per cycle: it is the
+// article's identity.
+struct ArticleProgress {
+    std::string address;
+    std::string site;  // the name of the site it was found on
+    ArticleState state = ArticleState::Waiting;
+    std::string detail;  // why it failed
+    int sameAs = 0;      // SameStory: the book number (from 1) of the article it repeats
+};
+
+// What became of one site's index page or feed.
+enum class SectionState { Read, Unchanged, Failed };
+
+struct SectionOutcome {
+    std::string site;  // its name
+    SectionState state = SectionState::Read;
+    int links = 0;       // Read: the articles it added
+    std::string reason;  // Failed: why
 };
 
 // A site whose index page or feed gave nothing because it could not be had.
@@ -97,6 +131,12 @@ public:
     virtual void progressChanged(int done, int total) = 0;
     virtual void articleDone(const ArticleOutcome&) {}
     virtual void indexFailed(const IndexFailure&) {}
+    // Articles joined the cycle (Waiting), in book order.
+    virtual void articlesFound(const std::vector<ArticleProgress>&) {}
+    // An article found before moved on (or was skipped as delivered before).
+    virtual void articleStateChanged(const ArticleProgress&) {}
+    // A site's index page or feed is dealt with.
+    virtual void sectionSettled(const SectionOutcome&) {}
     virtual void imageDropped(const DroppedImage&) {}
     // Said once the phases are over, before cycleFinished, by every cycle
     // that passed its checks.

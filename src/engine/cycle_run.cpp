@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/file_ops.h"
+#include "settings/output_path.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -98,13 +99,16 @@ bool CycleRun::passStartUpChecks() {
     const bool checked = m_policy.run([&] {
         m_job.date = m_clock.today();
         m_job.title = fillDate(options.bookTitle, m_job.date);
+        // The Output File as typed is the book's path; its folder is where
+        // the book goes.
         m_datedOutputFile = fillDate(options.outputFile, m_job.date);
-        const std::string folder = withoutTrailingSlashes(options.outputFolder);
-        m_wantedBookPath = inFolder(folder, fillDate(options.outputName, m_job.date));
+        const OutputPathParts parts = splitOutputPath(m_datedOutputFile);
+        const std::string folder = withoutTrailingSlashes(parts.folder);
+        m_wantedBookPath = inFolder(folder, parts.name);
         m_job.packagePath = m_wantedBookPath;
         m_road = &m_roads.choose(m_job.packagePath);
         const bool converter = m_road->needsConverter();
-        if (options.outputFile.empty() || (converter && options.paperbackPath.empty()))
+        if (parts.name.empty() || (converter && options.paperbackPath.empty()))
             failed = kSettingsComplete;
         else if (!folderExists(folder))
             failed = outputFolderMissing(folder);
@@ -326,9 +330,9 @@ void CycleRun::abandon(std::optional<std::string> why) {
     });
 }
 
-void CycleRun::dropSection(int index) {
-    m_actions.run([this, index] {
-        if (m_phase == Phase::Indexing) m_indexPhase.dropSection(index);
+void CycleRun::dropSection(const std::string& name) {
+    m_actions.run([this, name] {
+        if (m_phase == Phase::Indexing) m_indexPhase.dropSection(name);
     });
 }
 

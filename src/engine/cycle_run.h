@@ -44,8 +44,8 @@ public:
     // and the finish run now, whatever the phase, and nothing happens after
     // them.
     void abandon(std::optional<std::string> why = std::nullopt);
-    // Leaves out the site at index of "Sections left to download".
-    void dropSection(int index);
+    // Leaves out the site of that name, while its index is not yet read.
+    void dropSection(const std::string& name);
     // How the built book is mailed; without it a cycle whose settings ask
     // for mail cannot deliver by mail. Set before start().
     void setMailSenders(MailSenderFactory senders) { m_senders = std::move(senders); }

@@ -55,6 +55,9 @@ void DocumentPhase::launch() {
            m_share.available()) {
         const std::size_t index = m_launched++;
         m_share.take();
+        const Document& document = m_slots[index].document;
+        m_observer.articleStateChanged(
+            {document.address, document.site, ArticleState::Fetching, {}, 0});
         // The narration follows the document that is written next.
         m_slots[index].fetch = startPhaseFetch(
             m_transfer, m_actions, m_observer, {m_slots[index].document.address, {}, {}},
@@ -110,6 +113,7 @@ void DocumentPhase::advance() {
         outcome.index = static_cast<int>(m_next);
         outcome.total = static_cast<int>(m_slots.size());
         m_observer.articleDone(outcome);
+        m_observer.articleStateChanged(articleProgress(slot.document, outcome));
         m_observer.documentDone();
         m_observer.progressChanged(static_cast<int>(m_next), static_cast<int>(m_slots.size()));
         launch();
@@ -162,11 +166,38 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
     writeLine("Subject:" + record.title);
     record.bodyOffset = m_bookSource.size();
     if (writeLine(article.body)) record.bodyLength = article.body.size();
+    outcome.textBytes = record.bodyLength;
+    outcome.images = static_cast<int>(
+        std::count_if(article.article.blocks.begin(), article.article.blocks.end(),
+                      [](const Block& block) { return block.kind == BlockKind::figure; }));
     m_recordOfDocument.resize(m_next + 1, 0);
     m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
     if (m_keeper) m_policy.run([&] { m_keeper->keep(article.article, document.address); });
     return outcome;
+}
+
+// Where the article stands once its turn to be written has come.
+ArticleProgress DocumentPhase::articleProgress(const Document& document,
+                                               const ArticleOutcome& outcome) {
+    ArticleProgress progress{document.address, document.site, ArticleState::Done, {}, 0};
+    if (outcome.failure) {
+        progress.state = ArticleState::Failed;
+        progress.detail = *outcome.failure;
+        return progress;
+    }
+    switch (outcome.story.fate) {
+        case StoryFate::Kept:
+            break;
+        case StoryFate::SameAsEarlier:
+            progress.state = ArticleState::SameStory;
+            progress.sameAs = static_cast<int>(outcome.story.keptDocument) + 1;
+            break;
+        case StoryFate::DeliveredBefore:
+            progress.state = ArticleState::Skipped;
+            break;
+    }
+    return progress;
 }
 
 bool DocumentPhase::leftOutAsSameStory(const Document& document, const ArticleText& article,

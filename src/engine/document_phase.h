@@ -72,6 +72,7 @@ private:
     // What became of the document (its index and total left to the caller).
     ArticleOutcome writeRecord(const Document& document, ReadPage& page);
     // An article whose story the book already holds gets no record.
+    static ArticleProgress articleProgress(const Document& document, const ArticleOutcome& outcome);
     bool leftOutAsSameStory(const Document& document, const ArticleText& article,
                             ArticleOutcome& outcome);
     void finishRecords();

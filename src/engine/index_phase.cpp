@@ -83,11 +83,11 @@ void IndexPhase::harvest(Pending& pending) {
         indexFailed(pending, result.failure->description());
         return;
     }
+    const std::string& site = pending.section.entry.name;
     if (result.notModified()) {
-        m_policy.run([&] {
-            m_observer.statusChanged("No change on " + pending.section.entry.name +
-                                     " since the last cycle.");
-        });
+        m_policy.run(
+            [&] { m_observer.statusChanged("No change on " + site + " since the last cycle."); });
+        m_observer.sectionSettled({site, SectionState::Unchanged, 0, {}});
         return;
     }
     if (result.etag.empty() && result.lastModified.empty())
@@ -101,30 +101,37 @@ void IndexPhase::harvest(Pending& pending) {
         index = readIndex(result.body, result.contentType, result.finalUrl, mask, m_oldest);
     });
     std::vector<std::string> added;
+    std::vector<ArticleProgress> found;
     for (std::string& link : index.links) {
         // Each address once per cycle: the first site to name it keeps it.
         if (!m_seen.insert(link).second) continue;
         if (m_delivered && m_delivered->contains(link)) {
             ++m_skipped;
+            m_observer.articleStateChanged({link, site, ArticleState::Skipped, {}, 0});
             continue;
         }
         added.push_back(link);
-        m_documents.push_back({std::move(link), pending.section.entry.name});
+        found.push_back({link, site, ArticleState::Waiting, {}, 0});
+        m_documents.push_back({std::move(link), site});
     }
-    if (!added.empty()) m_observer.documentsAdded(added);
+    if (!added.empty()) {
+        m_observer.documentsAdded(added);
+        m_observer.articlesFound(found);
+    }
+    m_observer.sectionSettled({site, SectionState::Read, static_cast<int>(added.size()), {}});
 }
 
 void IndexPhase::indexFailed(const Pending& pending, const std::string& reason) {
     m_failures.push_back({pending.section.entry.name, pending.address, reason});
     m_policy.run([&] { m_observer.indexFailed(m_failures.back()); });
+    m_observer.sectionSettled({pending.section.entry.name, SectionState::Failed, 0, reason});
 }
 
-void IndexPhase::dropSection(int index) {
-    if (m_stopped || index < 0) return;
-    int left = -1;
+void IndexPhase::dropSection(const std::string& name) {
+    if (m_stopped) return;
     for (std::size_t i = m_next; i < m_sections.size(); ++i) {
         Pending& pending = m_sections[i];
-        if (pending.dropped || ++left != index) continue;
+        if (pending.dropped || pending.section.entry.name != name) continue;
         pending.dropped = true;
         pending.settled = true;
         pending.result.reset();

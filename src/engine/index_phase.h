@@ -35,9 +35,9 @@ public:
     // pages whose validators are known are asked for only if changed.
     void start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
                const DeliveryHistory* delivered, ValidatorsByAddress validators, Done done);
-    // Leaves out the site at index of the sections not yet read; its fetch,
-    // when under way, ends.
-    void dropSection(int index);
+    // Leaves out the site of that name among the sections not yet read; its
+    // fetch, when under way, ends.
+    void dropSection(const std::string& name);
     // Ends every fetch; done never comes.
     void stop();
 

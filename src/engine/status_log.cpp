@@ -162,6 +162,21 @@ void ObserverPair::indexFailed(const IndexFailure& failure) {
     m_second.indexFailed(failure);
 }
 
+void ObserverPair::articlesFound(const std::vector<ArticleProgress>& articles) {
+    m_first.articlesFound(articles);
+    m_second.articlesFound(articles);
+}
+
+void ObserverPair::articleStateChanged(const ArticleProgress& article) {
+    m_first.articleStateChanged(article);
+    m_second.articleStateChanged(article);
+}
+
+void ObserverPair::sectionSettled(const SectionOutcome& outcome) {
+    m_first.sectionSettled(outcome);
+    m_second.sectionSettled(outcome);
+}
+
 void ObserverPair::imageDropped(const DroppedImage& image) {
     m_first.imageDropped(image);
     m_second.imageDropped(image);

@@ -65,6 +65,9 @@ public:
     void progressChanged(int done, int total) override;
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
+    void articlesFound(const std::vector<ArticleProgress>& articles) override;
+    void articleStateChanged(const ArticleProgress& article) override;
+    void sectionSettled(const SectionOutcome& outcome) override;
     void imageDropped(const DroppedImage& image) override;
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;

@@ -153,6 +153,13 @@ std::vector<std::string> unreadReports(const SiteCatalogue& catalogue) {
     return reports;
 }
 
+std::vector<std::string> queuedNames(const SiteCatalogue& catalogue) {
+    std::vector<std::string> names;
+    names.reserve(catalogue.queue.size());
+    for (const QueueEntry& entry : catalogue.queue) names.push_back(entry.name);
+    return names;
+}
+
 int lastRowNamed(const std::vector<SiteEntry>& rows, const std::string& name) {
     for (int row = static_cast<int>(rows.size()) - 1; row >= 0; --row)
         if (rows[row].name == name) return row;

@@ -56,6 +56,9 @@ std::vector<std::string> unreadReports(const SiteCatalogue& catalogue);
 // still does.
 void entryRemoved(std::vector<PlacedUnreadLines>& unread, std::size_t index);
 
+// The names of the queue, in its order.
+std::vector<std::string> queuedNames(const SiteCatalogue& catalogue);
+
 // The row the queue would give name, or -1.
 int lastRowNamed(const std::vector<SiteEntry>& rows, const std::string& name);
 

@@ -4,23 +4,25 @@
 
 namespace bm {
 
-// A check box state: 0 not ticked, 1 ticked, 2 greyed.
-using CheckState = int;
-
-// The user's settings, as the main window's controls hold them.
+// The user's settings, as options.dat keeps them. The check boxes are
+// yes-or-no; the file keeps them as 0 and 1.
 struct Options {
     std::string bookTitle = "DD.MM.YYYY";  // "Book Title:"
-    CheckState newton20Only = 1;           // hidden, stored only
-    CheckState includeReader = 1;          // hidden, stored only
-    CheckState closeAfterCycle = 1;        // "Close after cycle"
-    CheckState showErrorDialogs = 0;       // "Show error dialogs"
-    CheckState useProxy = 0;               // "Proxy:"
+    bool newton20Only = true;              // hidden, stored only
+    bool includeReader = true;             // hidden, stored only
+    bool closeAfterCycle = true;           // "Close after cycle"
+    bool showErrorDialogs = false;         // "Show error dialogs"
+    bool useProxy = false;                 // "Proxy:"
     std::string proxyServer;               // the box below "Proxy:"
-    std::string outputFile;                // "Output File:"
-    std::string paperbackPath;             // "Location of Paperback:"
-    std::string outputFolder;              // beside the output file, ends in "/"
-    std::string outputName;                // file name, may hold date tokens
-    std::string signature = "ZARN";        // hidden, not stored
+    // "Output File:" as typed: the book's path, date tokens filled when a
+    // cycle runs.
+    std::string outputFile;
+    std::string paperbackPath;  // "Location of Paperback:"
+    // Lines 10 and 11 of options.dat, written from outputFile: its folder
+    // (ending in "/") and its file name.
+    std::string outputFolder;
+    std::string outputName;
+    std::string signature = "ZARN";  // hidden, not stored
 
     friend bool operator==(const Options&, const Options&) = default;
 };

@@ -40,11 +40,12 @@ std::string lineContext(int line) {
     return " (" + std::string(kOptionsFileName) + ", line " + std::to_string(line) + ")";
 }
 
-// Places one check line; a value that was never read counts as 0.
-void placeCheck(CheckState& field, const std::optional<std::string>& value, int line,
+// Places one check line: 1 is ticked; 0, and 2 (greyed, which no box of
+// the window ever was), are not. A value that was never read counts as 0.
+void placeCheck(bool& field, const std::optional<std::string>& value, int line,
                 std::vector<Failure>& failures) {
     if (!value) {
-        field = 0;
+        field = false;
         return;
     }
     const auto number = wholeNumber(*value);
@@ -53,7 +54,7 @@ void placeCheck(CheckState& field, const std::optional<std::string>& value, int 
     } else if (*number < 0 || *number > 2) {
         failures.emplace_back(failure::kRefused, "Invalid property value" + lineContext(line));
     } else {
-        field = *number;
+        field = *number == 1;
     }
 }
 
@@ -61,12 +62,13 @@ void placeCheck(CheckState& field, const std::optional<std::string>& value, int 
 
 std::string formatOptions(const Options& options) {
     refuseUnstorable(options);
+    const auto check = [](bool ticked) { return storedNumber(ticked ? 1 : 0); };
     const std::array<std::string, kLines> lines{
-        storedText(options.bookTitle),          storedNumber(options.newton20Only),
-        storedNumber(options.includeReader),    storedNumber(options.closeAfterCycle),
-        storedNumber(options.showErrorDialogs), storedNumber(options.useProxy),
-        storedText(options.proxyServer),        storedText(options.outputFile),
-        storedText(options.paperbackPath),      storedText(options.outputFolder),
+        storedText(options.bookTitle),     check(options.newton20Only),
+        check(options.includeReader),      check(options.closeAfterCycle),
+        check(options.showErrorDialogs),   check(options.useProxy),
+        storedText(options.proxyServer),   storedText(options.outputFile),
+        storedText(options.paperbackPath), storedText(options.outputFolder),
         storedText(options.outputName)};
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/program_version.h"
 #include "net/update_check.h"
-#include "program_version.h"
 #include "settings/data_folder.h"
 
 namespace bm {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
@@ -25,8 +26,8 @@ struct FileDialogState {
     int options = 0;
 };
 
-// Message boxes and file dialogs; tests substitute pre-answered ones so that
-// no test blocks on a modal box.
+// Message boxes, file dialogs and the desktop's viewers; tests substitute
+// pre-answered ones so that no test blocks on a modal box or starts a viewer.
 class DialogServices {
 public:
     virtual ~DialogServices() = default;
@@ -36,6 +37,9 @@ public:
     // text when cancelled. On a choice, state.fileName becomes that path.
     virtual QString saveFile(QWidget* parent, FileDialogState& state) = 0;
     virtual QString openFile(QWidget* parent, FileDialogState& state) = 0;
+    // Hands an address (a web page, a book, a folder) to the desktop's
+    // browser or file manager; returns at once.
+    virtual void openUrl(const QUrl& url) = 0;
 };
 
 }  // namespace bm

@@ -1,21 +1,31 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <iostream>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeView>
 
-#include "about_box.h"
-#include "control_access.h"
-#include "net/transfer.h"
-#include "program_version.h"
+#include "app/controller.h"
+#include "app/program_version.h"
+#include "settings/output_path.h"
+#include "ui/about_box.h"
+#include "ui/catalogue_dialog.h"
+#include "ui/log_panel.h"
+#include "ui/option_buttons.h"
+#include "ui/settings_dialog.h"
 #include "ui/widget_naming.h"
 
 // The resource function lives in the global namespace.
@@ -27,288 +37,338 @@ namespace bm {
 
 namespace {
 
-// The size the window opens with; it can be made larger, and smaller down to
-// what its controls need.
-constexpr int kWindowWidth = 560;
-constexpr int kWindowHeight = 280;
+// The size the window opens with the first time.
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 600;
 
-std::string text(const QLineEdit* box) {
-    return box->text().toStdString();
+// Shows text in a box the user may be typing in only when it differs, so
+// the cursor stays where it was.
+void showText(QLineEdit* box, const std::string& text) {
+    const QString shown = qs(text);
+    if (box->text() == shown) return;
+    box->setText(shown);
+    // A long path shows from its beginning.
+    box->setCursorPosition(0);
+}
+
+void setWidths(QTableView& table) {
+    QHeaderView& header = *table.horizontalHeader();
+    // Widths that never depend on the rows: a table of thousands stays quick.
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.setSectionResizeMode(ArticlesModel::TitleColumn, QHeaderView::Stretch);
+    const int digit = table.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    header.resizeSection(ArticlesModel::NumberColumn, 6 * digit);
+    header.resizeSection(ArticlesModel::SiteColumn, 14 * digit);
+    header.resizeSection(ArticlesModel::StateColumn, 22 * digit);
+    header.resizeSection(ArticlesModel::SizeColumn, 10 * digit);
+    header.resizeSection(ArticlesModel::ImagesColumn, 8 * digit);
 }
 
 }  // namespace
 
-FrmMain::FrmMain(Transfer& transfer, DialogServices& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      m_transfer(transfer),
+MainWindow::MainWindow(Controller& controller, DialogServices& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      m_controller(controller),
+      m_state(controller.state()),
       m_dialogs(dialogs),
-      m_ui(*this),
-      m_toParse(*m_ui.sectionsList) {
+      m_messages(dialogs, this),
+      m_central(new QWidget(this)),
+      m_form(*m_central) {
     initWindowResources();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/brindlemark/brindlemark.png")));
-    m_ui.sectionsList->viewport()->installEventFilter(this);
-    connectControls();
-    resize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    buildWindow();
+    connectForm();
+    connectActions();
+    connectLists();
+    connectState();
+    showOptions();
+    showStatus();
+    showControlStates();
+    showLastBook();
+    restoreLayout();
 }
 
-FrmMain::~FrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void FrmMain::connectControls() {
-    connect(m_ui.startButton, &QPushButton::clicked, this, &FrmMain::startClicked);
-    connect(m_ui.stopButton, &QPushButton::clicked, this, [this] {
-        m_ui.stopButton->setEnabled(false);
-        emit stopClicked();
+void MainWindow::buildWindow() {
+    setCentralWidget(m_central);
+    m_actions = std::make_unique<MainWindowActions>(*this);
+    m_form.sectionsList->setModel(&m_state.sites());
+    m_form.articlesTable->setModel(&m_state.articles());
+    setWidths(*m_form.articlesTable);
+    m_form.sectionsList->header()->setStretchLastSection(true);
+    m_form.sectionsList->header()->resizeSection(SitesModel::SiteColumn,
+                                                 16 * fontMetrics().averageCharWidth());
+    m_logPanel = new LogPanel(m_state.log(), this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_logPanel);
+    m_logPanel->hide();
+    QAction* logAction = m_logPanel->toggleViewAction();
+    logAction->setObjectName(QStringLiteral("logAction"));
+    logAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    menuBar()->findChild<QMenu*>(QStringLiteral("viewMenu"))->addAction(logAction);
+    m_statusLine = new QLabel(statusBar());
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setTextFormat(Qt::PlainText);
+    // A long status text is cut at the window's edge; it never widens the window.
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_statusLine, 1);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void MainWindow::connectForm() {
+    const MainWindowForm& f = m_form;
+    Controller& c = m_controller;
+    connect(f.bookTitleEdit, &QLineEdit::textEdited, this,
+            [&c](const QString& text) { c.setBookTitle(text.toStdString()); });
+    connect(f.outputFileEdit, &QLineEdit::textEdited, this,
+            [&c](const QString& text) { c.setOutputFile(text.toStdString()); });
+    connect(f.converterEdit, &QLineEdit::textEdited, this,
+            [&c](const QString& text) { c.setConverterPath(text.toStdString()); });
+    connect(f.proxyEdit, &QLineEdit::textEdited, this,
+            [&c](const QString& text) { c.setProxyServer(text.toStdString()); });
+    connect(f.proxyBox, &QCheckBox::clicked, this, [&c](bool on) { c.setUseProxy(on); });
+    connect(f.showErrorDialogsBox, &QCheckBox::clicked, this,
+            [&c](bool on) { c.setShowErrorDialogs(on); });
+    connect(f.closeAfterCycleBox, &QCheckBox::clicked, this,
+            [&c](bool on) { c.setCloseAfterCycle(on); });
+    connect(f.browseOutputButton, &QPushButton::clicked, this, &MainWindow::browseOutputFile);
+    connect(f.browseConverterButton, &QPushButton::clicked, this, &MainWindow::browsePaperback);
+    connect(f.saveOptionsButton, &QPushButton::clicked, this, [&c] { c.saveOptions(); });
+    connect(f.settingsButton, &QPushButton::clicked, this, &MainWindow::editSettings);
+    connect(f.startButton, &QPushButton::clicked, this, [&c] { c.startCycle(); });
+    connect(f.stopButton, &QPushButton::clicked, m_actions->stop, &QAction::trigger);
+    connect(f.pickMyNewsButton, &QPushButton::clicked, this, &MainWindow::pickMyNews);
+    connect(f.checkForUpdateButton, &QPushButton::clicked, this, [&c] { c.checkForUpdate(); });
+    connect(f.aboutButton, &QPushButton::clicked, this, &MainWindow::showAbout);
+}
+
+void MainWindow::connectActions() {
+    const MainWindowActions& a = *m_actions;
+    Controller& c = m_controller;
+    connect(a.start, &QAction::triggered, this, [&c] { c.startCycle(); });
+    connect(a.stop, &QAction::triggered, this, [this] {
+        if (!m_state.cycleRunning()) return;
+        m_stopAsked = true;
+        showControlStates();
+        m_controller.stopCycle();
     });
-    connect(m_ui.pickMyNewsButton, &QPushButton::clicked, this, &FrmMain::pickMyNewsClicked);
-    connect(m_ui.checkForUpdateButton, &QPushButton::clicked, this,
-            &FrmMain::checkForUpdateClicked);
-    connect(m_ui.aboutButton, &QPushButton::clicked, this, &FrmMain::showAbout);
-    connect(m_ui.saveOptionsButton, &QPushButton::clicked, this, &FrmMain::saveOptionsClicked);
-    connect(m_ui.settingsButton, &QPushButton::clicked, this, &FrmMain::settingsClicked);
-    connect(m_ui.browseOutputButton, &QPushButton::clicked, this, &FrmMain::browseOutputClicked);
-    connect(m_ui.browseConverterButton, &QPushButton::clicked, this,
-            &FrmMain::browsePaperbackClicked);
-    connect(m_ui.proxyBox, &QCheckBox::clicked, this, &FrmMain::applyProxy);
+    connect(a.openBook, &QAction::triggered, this, &MainWindow::openBook);
+    connect(a.openOutputFolder, &QAction::triggered, this, &MainWindow::openOutputFolder);
+    connect(a.importOpml, &QAction::triggered, this, &MainWindow::importOpml);
+    connect(a.exportOpml, &QAction::triggered, this, &MainWindow::exportOpml);
+    connect(a.saveOptions, &QAction::triggered, this, [&c] { c.saveOptions(); });
+    connect(a.quit, &QAction::triggered, this, &QWidget::close);
+    connect(a.pickMyNews, &QAction::triggered, this, &MainWindow::pickMyNews);
+    connect(a.settings, &QAction::triggered, this, &MainWindow::editSettings);
+    connect(a.checkForUpdate, &QAction::triggered, this, [&c] { c.checkForUpdate(); });
+    connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-Options FrmMain::options() const {
-    Options o;
-    o.bookTitle = m_titleTemplate.value_or(text(m_ui.bookTitleEdit));
-    o.newton20Only = checkState(*m_ui.newton20OnlyBox);
-    o.includeReader = checkState(*m_ui.includeReaderBox);
-    o.closeAfterCycle = checkState(*m_ui.closeAfterCycleBox);
-    o.showErrorDialogs = checkState(*m_ui.showErrorDialogsBox);
-    o.useProxy = checkState(*m_ui.proxyBox);
-    o.proxyServer = text(m_ui.proxyEdit);
-    o.outputFile = m_outputTemplate.value_or(text(m_ui.outputFileEdit));
-    o.paperbackPath = text(m_ui.converterEdit);
-    o.outputFolder = m_outputFolder;
-    o.outputName = m_outputName;
-    o.signature = text(m_ui.signatureEdit);
-    return o;
+void MainWindow::connectLists() {
+    // A double click on a site leaves it out of this run.
+    connect(m_form.sectionsList, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) m_controller.dropSite(m_state.sites().row(index.row()).name);
+    });
+    // A double click on an article opens it in the browser.
+    connect(m_form.articlesTable, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) {
+                if (!index.isValid()) return;
+                m_dialogs.openUrl(QUrl(qs(m_state.articles().row(index.row()).address)));
+            });
 }
 
-void FrmMain::setOptions(const Options& o) {
-    setBox(m_ui.bookTitleEdit, o.bookTitle);
-    setCheckState(*m_ui.newton20OnlyBox, o.newton20Only);
-    setCheckState(*m_ui.includeReaderBox, o.includeReader);
-    setCheckState(*m_ui.closeAfterCycleBox, o.closeAfterCycle);
-    setCheckState(*m_ui.showErrorDialogsBox, o.showErrorDialogs);
-    setCheckState(*m_ui.proxyBox, o.useProxy);
-    setBox(m_ui.proxyEdit, o.proxyServer);
-    setBox(m_ui.outputFileEdit, o.outputFile);
-    setBox(m_ui.converterEdit, o.paperbackPath);
-    m_outputFolder = o.outputFolder;
-    m_outputName = o.outputName;
-    setBox(m_ui.signatureEdit, o.signature);
+void MainWindow::connectState() {
+    connect(&m_state, &AppState::optionsChanged, this, [this] {
+        showOptions();
+        showControlStates();
+    });
+    connect(&m_state, &AppState::cycleChanged, this, [this] {
+        if (!m_state.cycleRunning()) m_stopAsked = false;
+        showOptions();
+        showControlStates();
+        showProgress();
+    });
+    connect(&m_state, &AppState::updateCheckChanged, this, &MainWindow::showControlStates);
+    connect(&m_state, &AppState::progressChanged, this, &MainWindow::showProgress);
+    connect(&m_state, &AppState::statusChanged, this, &MainWindow::showStatus);
+    connect(&m_state, &AppState::lastBookChanged, this, &MainWindow::showLastBook);
+    connect(&m_controller, &Controller::endRequested, this, [this] {
+        saveLayout();
+        hide();
+    });
 }
 
-void FrmMain::setBox(QLineEdit* box, const std::string& value) {
-    box->setText(qs(value));
-    // A long path shows from its beginning, as typed.
-    box->setCursorPosition(0);
+void MainWindow::showOptions() {
+    const Options& o = m_state.options();
+    const bool running = m_state.cycleRunning();
+    // While a cycle runs the boxes show the dated texts; the state keeps
+    // the templates.
+    showText(m_form.bookTitleEdit, running ? m_state.datedTitle() : o.bookTitle);
+    showText(m_form.outputFileEdit, running ? m_state.datedOutputFile() : o.outputFile);
+    showText(m_form.converterEdit, o.paperbackPath);
+    showText(m_form.proxyEdit, o.proxyServer);
+    m_form.proxyBox->setChecked(o.useProxy);
+    m_form.showErrorDialogsBox->setChecked(o.showErrorDialogs);
+    m_form.closeAfterCycleBox->setChecked(o.closeAfterCycle);
 }
 
-bool FrmMain::showErrorDialogs() const {
-    return checkState(*m_ui.showErrorDialogsBox) == 1;
+void MainWindow::showControlStates() {
+    const bool running = m_state.cycleRunning();
+    const bool checking = m_state.updateCheckRunning();
+    const bool idle = !running && !checking;
+    const MainWindowForm& f = m_form;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             f.bookTitleEdit, f.outputFileEdit, f.converterEdit, f.browseOutputButton,
+             f.browseConverterButton, f.checkForUpdateButton})
+        control->setEnabled(!running);
+    f.checkForUpdateButton->setEnabled(!running);
+    for (QWidget* control : std::initializer_list<QWidget*>{f.pickMyNewsButton, f.settingsButton,
+                                                            f.startButton, f.proxyBox})
+        control->setEnabled(idle);
+    // The proxy box keeps its own rule: usable only with "Proxy:" ticked.
+    f.proxyEdit->setEnabled(idle && m_state.options().useProxy);
+    f.startButton->setVisible(!running);
+    f.stopButton->setVisible(running);
+    f.stopButton->setEnabled(running && !m_stopAsked);
+    const MainWindowActions& a = *m_actions;
+    a.start->setEnabled(idle);
+    a.stop->setEnabled(running && !m_stopAsked);
+    for (QAction* action : {a.pickMyNews, a.settings, a.importOpml}) action->setEnabled(idle);
+    a.checkForUpdate->setEnabled(!running);
 }
 
-bool FrmMain::closeAfterCycle() const {
-    return checkState(*m_ui.closeAfterCycleBox) == 1;
-}
-
-void FrmMain::setUnattendedChoices() {
-    m_unattended = true;
-    m_ui.closeAfterCycleBox->setChecked(true);
-    m_ui.showErrorDialogsBox->setChecked(false);
-}
-
-void FrmMain::applyProxy() {
-    if (checkState(*m_ui.proxyBox) == 1) {
-        m_ui.proxyEdit->setEnabled(true);
-        m_transfer.setProxyName(text(m_ui.proxyEdit));
-        m_transfer.setAccessMode(Transfer::NamedProxy);
-    } else {
-        m_ui.proxyEdit->setEnabled(false);
-        m_transfer.setProxyName({});
-        m_transfer.setAccessMode(Transfer::DefaultAccess);
-    }
-}
-
-void FrmMain::updateCaption() {
-    if (windowState() & Qt::WindowMaximized) return;
-    setWindowTitle(qs(windowCaption(isMinimized(), programVersion())));
-}
-
-void FrmMain::removeSelectedSection() {
-    const QList<QListWidgetItem*> selected = m_ui.sectionsList->selectedItems();
-    if (selected.isEmpty()) return;
-    const int row = m_ui.sectionsList->row(selected.first());
-    // A running cycle owns its list of sites; it is asked, and answers with
-    // the list as it is then.
-    if (m_running) {
-        emit sectionDropRequested(row);
+void MainWindow::showProgress() {
+    QProgressBar* bar = m_form.progressBar;
+    if (!m_state.cycleRunning() || m_state.progressTotal() == 0) {
+        bar->hide();
+        bar->reset();
         return;
     }
-    delete m_ui.sectionsList->takeItem(row);
+    bar->setRange(0, m_state.progressTotal());
+    bar->setValue(m_state.progressDone());
+    bar->show();
 }
 
-void FrmMain::showAbout() {
+void MainWindow::showStatus() {
+    m_statusLine->setText(qs(m_state.status()));
+}
+
+void MainWindow::showLastBook() {
+    const bool built = !m_state.lastBook().empty();
+    m_actions->openBook->setEnabled(built);
+    m_actions->openOutputFolder->setEnabled(built);
+    m_actions->openBook->setToolTip(built ? qs(m_state.lastBook()) : QString());
+}
+
+void MainWindow::openBook() {
+    if (m_state.lastBook().empty()) return;
+    m_dialogs.openUrl(QUrl::fromLocalFile(qs(m_state.lastBook())));
+}
+
+void MainWindow::openOutputFolder() {
+    if (m_state.lastBook().empty()) return;
+    m_dialogs.openUrl(QUrl::fromLocalFile(QFileInfo(qs(m_state.lastBook())).absolutePath()));
+}
+
+void MainWindow::browseOutputFile() {
+    Options options = m_state.options();
+    if (bm::browseOutputFile(m_dialogs, this, m_fileDialog, options))
+        m_controller.setOutputFile(options.outputFile);
+}
+
+void MainWindow::browsePaperback() {
+    Options options = m_state.options();
+    if (bm::browsePaperback(m_dialogs, this, m_fileDialog, options))
+        m_controller.setConverterPath(options.paperbackPath);
+}
+
+void MainWindow::importOpml() {
+    FileDialogState dialog;
+    dialog.title = tr("Import OPML");
+    dialog.filter = QStringLiteral("OPML Files|*.opml;*.xml|All Files|*");
+    dialog.options = FileDialogState::FileMustExist | FileDialogState::PathMustExist;
+    const QString path = m_dialogs.openFile(this, dialog);
+    if (!path.isEmpty()) m_controller.importOpml(path.toStdString());
+}
+
+void MainWindow::exportOpml() {
+    FileDialogState dialog;
+    dialog.title = tr("Export OPML");
+    dialog.filter = QStringLiteral("OPML Files|*.opml");
+    dialog.defaultExt = QStringLiteral(".opml");
+    dialog.fileName = QStringLiteral("brindlemark.opml");
+    dialog.options = FileDialogState::PathMustExist | FileDialogState::OverwritePrompt;
+    const QString path = m_dialogs.saveFile(this, dialog);
+    if (!path.isEmpty()) m_controller.exportOpml(path.toStdString());
+}
+
+void MainWindow::showAbout() {
     FrmAbout about(windowIcon(), windowTitle(), this);
     about.exec();
 }
 
-int FrmMain::documentCount() const {
-    return m_ui.documentsList->count();
+void MainWindow::pickMyNews() {
+    if (m_state.cycleRunning() || m_state.updateCheckRunning()) return;
+    CatalogueDialog dialog(m_controller, this);
+    dialog.exec();
 }
 
-std::string FrmMain::documentAt(int index) const {
-    const QListWidgetItem* item = m_ui.documentsList->item(index);
-    return item ? item->text().toStdString() : std::string();
+void MainWindow::editSettings() {
+    if (m_state.cycleRunning() || m_state.updateCheckRunning()) return;
+    SettingsDialog dialog(m_controller, m_dialogs, this);
+    dialog.exec();
 }
 
-std::string FrmMain::status() const {
-    return m_ui.statusLine->text().toStdString();
+void MainWindow::updateCaption() {
+    if (windowState() & Qt::WindowMaximized) return;
+    setWindowTitle(qs(windowCaption(isMinimized(), programVersion())));
 }
 
-void FrmMain::setStatus(const std::string& text) {
-    m_ui.statusLine->setText(qs(text));
-}
-
-void FrmMain::messageBox(const std::string& text, MessageIcon icon) {
-    m_dialogs.message(this, qs(text), icon);
-}
-
-void FrmMain::setCycleControlsEnabled(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             m_ui.pickMyNewsButton, m_ui.settingsButton, m_ui.checkForUpdateButton,
-             m_ui.bookTitleEdit, m_ui.outputFileEdit, m_ui.converterEdit, m_ui.proxyEdit,
-             m_ui.proxyBox, m_ui.browseOutputButton, m_ui.browseConverterButton})
-        control->setEnabled(enabled);
-}
-
-void FrmMain::beginCycle() {
-    m_running = true;
-    m_ui.startButton->setEnabled(false);
-    setCycleControlsEnabled(false);
-}
-
-void FrmMain::setUpdateCheckRunning(bool running) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_ui.startButton, m_ui.pickMyNewsButton,
-                                         m_ui.settingsButton, m_ui.proxyEdit, m_ui.proxyBox})
-        control->setEnabled(!running);
-}
-
-void FrmMain::errorReported(const std::string& reportText) {
-    // The box comes first, so the user sees the failure before the cycle moves on.
-    if (showErrorDialogs()) messageBox(reportText, MessageIcon::Critical);
-    setStatus(reportText);
-}
-
-void FrmMain::startRefused(const std::string& message, const std::string& statusText) {
-    if (showErrorDialogs()) messageBox(message, MessageIcon::Exclamation);
-    setStatus(statusText);
-}
-
-void FrmMain::cycleRefused(const std::string& message) {
-    // Unattended, the log says it; nobody would close a box.
-    if (!m_unattended) messageBox(message, MessageIcon::Information);
-    setStatus(message);
-}
-
-void FrmMain::cycleRunning(const std::string& datedTitle, const std::string& datedOutputFile) {
-    m_titleTemplate = text(m_ui.bookTitleEdit);
-    m_outputTemplate = text(m_ui.outputFileEdit);
-    setBox(m_ui.bookTitleEdit, datedTitle);
-    setBox(m_ui.outputFileEdit, datedOutputFile);
-    m_ui.startButton->hide();
-    m_ui.stopButton->show();
-    m_ui.stopButton->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmMain::sectionsChanged(const std::vector<QueueEntry>& left) {
-    m_toParse.clear();
-    for (const QueueEntry& entry : left) {
-        m_toParse.add(entry.name);
-        m_toParse.setRow(m_toParse.count() - 1, entry.row);
-    }
-}
-
-void FrmMain::documentsAdded(const std::vector<std::string>& addresses) {
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(addresses.size()));
-    for (const std::string& address : addresses) items << qs(address);
-    m_ui.documentsList->addItems(items);
-}
-
-void FrmMain::documentDone() {
-    delete m_ui.documentsList->takeItem(0);
-}
-
-void FrmMain::progressChanged(int done, int total) {
-    if (!m_running) return;
-    m_ui.progressBar->setRange(0, total);
-    m_ui.progressBar->setValue(done);
-    m_ui.progressBar->show();
-}
-
-void FrmMain::cycleFinished(CycleResult result) {
-    m_running = false;
-    m_ui.progressBar->hide();
-    m_ui.progressBar->reset();
-    m_ui.startButton->setEnabled(true);
-    if (m_titleTemplate) setBox(m_ui.bookTitleEdit, *m_titleTemplate);
-    m_titleTemplate.reset();
-    m_outputTemplate.reset();
-    setBox(m_ui.outputFileEdit, m_outputFolder + m_outputName);
-    m_ui.stopButton->hide();
-    m_ui.startButton->show();
-    m_ui.documentsList->clear();
-    m_ui.startButton->setFocus(Qt::OtherFocusReason);
-    m_ui.stopButton->setEnabled(true);
-    setCycleControlsEnabled(true);
-    // The proxy box keeps its own rule: usable only with the proxy ticked.
-    emit cycleEnded(result);
-}
-
-void FrmMain::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) updateCaption();
 }
 
-void FrmMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
     updateCaption();
 }
 
-void FrmMain::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Start is the window's default button: Enter in a box presses it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_ui.startButton->isVisible() && m_ui.startButton->isEnabled()) {
-        m_ui.startButton->click();
+    if (enter && m_form.startButton->isVisible() && m_form.startButton->isEnabled()) {
+        m_form.startButton->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveLayout();
     event->accept();
-    emit closed();
+    m_controller.windowClosed();
 }
 
-bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_ui.sectionsList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        removeSelectedSection();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+QString MainWindow::layoutFile() const {
+    return qs(m_state.dataFolder() + "/" + kLayoutFileName);
+}
+
+void MainWindow::restoreLayout() {
+    QSettings layout(layoutFile(), QSettings::IniFormat);
+    const bool placed = restoreGeometry(layout.value("Window/Geometry").toByteArray());
+    restoreState(layout.value("Window/State").toByteArray());
+    if (placed) return;
+    resize(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void MainWindow::saveLayout() const {
+    QSettings layout(layoutFile(), QSettings::IniFormat);
+    layout.setValue("Window/Geometry", saveGeometry());
+    layout.setValue("Window/State", saveState());
 }
 
 }  // namespace bm

@@ -3,7 +3,6 @@
 #include <QList>
 
 #include "engine/build_phase.h"
-#include "settings/options_file.h"
 
 namespace bm {
 
@@ -52,19 +51,6 @@ bool browsePaperback(DialogServices& services, QWidget* parent, FileDialogState&
     if (fileTitle(path).isEmpty()) return false;
     options.paperbackPath = path.toStdString();
     return true;
-}
-
-bool saveOptionsReporting(DialogServices& services, QWidget* parent, const Options& options,
-                          const std::string& path) {
-    try {
-        saveOptions(options, path);
-        return true;
-    } catch (const Failure& failure) {
-        const MessageIcon icon = failure.number() == failure::kRefused ? MessageIcon::Exclamation
-                                                                       : MessageIcon::Critical;
-        services.message(parent, QString::fromStdString(failure.description()), icon);
-        return false;
-    }
 }
 
 }  // namespace bm

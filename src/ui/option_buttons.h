@@ -24,11 +24,4 @@ bool browseOutputFile(DialogServices& services, QWidget* parent, FileDialogState
 bool browsePaperback(DialogServices& services, QWidget* parent, FileDialogState& dialog,
                      Options& options);
 
-// "Save Options": writes options to path (options.dat in the data folder).
-// A refused text (exclamation icon) or a failed write (critical icon) is
-// shown as a message box with the reason, and false returned; the file then
-// is as it was.
-bool saveOptionsReporting(DialogServices& services, QWidget* parent, const Options& options,
-                          const std::string& path);
-
 }  // namespace bm

@@ -1,5 +1,6 @@
 #include "ui/qt_dialog_services.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -67,9 +68,16 @@ QString showFileDialog(QWidget* parent, FileDialogState& state, QFileDialog::Acc
 }  // namespace
 
 void QtDialogServices::message(QWidget* parent, const QString& text, MessageIcon icon) {
+    // A dialog's frame: no minimise or maximise button.
     QMessageBox box(qtIcon(icon), QStringLiteral("Brindlemark"), withLineFeeds(text),
-                    QMessageBox::Ok, parent);
+                    QMessageBox::Ok, parent,
+                    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
+}
+
+void QtDialogServices::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
 }
 
 QString QtDialogServices::saveFile(QWidget* parent, FileDialogState& state) {

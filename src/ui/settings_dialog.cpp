@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/controller.h"
 #include "settings/ini_setting_table.h"
 #include "settings/overloaded.h"
 #include "text/failure.h"
@@ -49,12 +50,11 @@ QString browseButtonName(const IniSetting& setting) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(const IniSettings& settings, DialogServices& dialogs,
-                               std::string path, QWidget* parent)
+SettingsDialog::SettingsDialog(Controller& controller, DialogServices& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_given(settings),
-      m_dialogs(dialogs),
-      m_path(std::move(path)) {
+      m_controller(controller),
+      m_given(controller.state().iniSettings()),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(tr("Settings"));
     setModal(true);
@@ -215,7 +215,7 @@ IniSettings SettingsDialog::settings() const {
 }
 
 void SettingsDialog::accept() {
-    if (!numbersComplete() || !filesReadable() || !written(settings())) return;
+    if (!numbersComplete() || !filesReadable() || !m_controller.saveIniSettings(settings())) return;
     QDialog::accept();
 }
 
@@ -248,16 +248,6 @@ bool SettingsDialog::filesReadable() {
         return false;
     }
     return true;
-}
-
-bool SettingsDialog::written(const IniSettings& settings) {
-    try {
-        saveIniSettings(settings, m_path);
-        return true;
-    } catch (const Failure& failure) {
-        m_dialogs.message(this, qs(failure.description()), MessageIcon::Critical);
-        return false;
-    }
 }
 
 void SettingsDialog::browseFile(QLineEdit& box, const FileKind& file) {

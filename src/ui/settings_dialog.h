@@ -13,21 +13,21 @@ class QLineEdit;
 
 namespace bm {
 
+class Controller;
 class DialogServices;
 
 // "Settings": everything of brindlemark.ini, one control per setting of the
-// table, in its order. Each number is entered in a box that takes only its
-// allowed values, with the range written beside it. OK writes the file whole
-// and closes; a value that is not complete, a file that cannot be read or a
-// failed write is shown in a message box and the dialog stays open. Cancel
+// table, in its order, over the settings in force. Each number is entered in
+// a box that takes only its allowed values, with the range written beside
+// it. OK hands the values to the controller, which writes the file whole;
+// a value that is not complete, a file that cannot be read or a failed
+// write is shown in a message box and the dialog stays open. Cancel
 // changes nothing.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // path is brindlemark.ini in the data folder.
-    SettingsDialog(const IniSettings& settings, DialogServices& dialogs, std::string path,
-                   QWidget* parent = nullptr);
+    SettingsDialog(Controller& controller, DialogServices& dialogs, QWidget* parent = nullptr);
 
     // The settings as the controls hold them.
     IniSettings settings() const;
@@ -54,12 +54,11 @@ private:
     QLayout* buttonRow();
     bool numbersComplete();
     bool filesReadable();
-    bool written(const IniSettings& settings);
     void browseFile(QLineEdit& box, const FileKind& file);
 
+    Controller& m_controller;
     IniSettings m_given;
     DialogServices& m_dialogs;
-    std::string m_path;
     std::vector<Row> m_rows;
 };
 

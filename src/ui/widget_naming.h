@@ -2,13 +2,10 @@
 
 #include <QString>
 #include <QWidget>
-#include <string>
+
+#include "app/qt_text.h"
 
 namespace bm {
-
-inline QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Gives the widget the object name tests and style sheets find it by.
 template <class W>

@@ -186,8 +186,10 @@ summary="Book: 6 articles from 2 sites; 0 images; 2 failed; 0 skipped as deliver
 # One line an article, in book order, the failed one with its reason.
 articles=$(grep -E '^\[[0-9]+/8\] ' "$work/status.log")
 [ "$(printf '%s\n' "$articles" | wc -l)" -eq 8 ] || fail "article lines: $articles"
-printf '%s\n' "$articles" | grep -qx "\[1/8\] Spring tide expected" || fail "first article line"
-printf '%s\n' "$articles" | grep -q "^\[8/8\] failed: http://.*/oops.html: HTTP 500" ||
+# Here-strings, not pipes: grep -q ends at its match, and under pipefail the
+# writer's broken pipe would fail a check that held.
+grep -qx "\[1/8\] Spring tide expected" <<< "$articles" || fail "first article line"
+grep -q "^\[8/8\] failed: http://.*/oops.html: HTTP 500" <<< "$articles" ||
     fail "no failed line for oops.html"
 grep -q "Looking up host" "$work/status.log" && fail "transfer states logged without --verbose"
 [ ! -e "$home/temp.dat" ] || fail "temp.dat left behind"

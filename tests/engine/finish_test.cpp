@@ -132,7 +132,7 @@ TEST_F(FinishTest, NothingHappensAfterTheFinish) {
     const std::size_t logged = observer.log.size();
     cycle->stop();
     cycle->abandon();
-    cycle->dropSection(0);
+    cycle->dropSection("Alpha");
     EXPECT_EQ(observer.log.size(), logged);
 }
 

@@ -140,7 +140,7 @@ TEST_F(IndexPhaseTest, DoubleClickDropsExactlyThatSiteAndEndsItsFetch) {
     indexes({kA1}, {kB1});
     articles({kA1, kB1});
     begin();
-    cycle->dropSection(0);  // Alpha, whose index page is under way
+    cycle->dropSection("Alpha");  // its index page is under way
     EXPECT_EQ(transfer.cancelled, Texts{kAlphaIndex});
     EXPECT_EQ(observer.sections, Texts{"Beta"});
     drive();
@@ -153,7 +153,7 @@ TEST_F(IndexPhaseTest, DroppingTheSecondSiteKeepsTheFirst) {
     articles({kA1, kB1});
     begin();
     transfer.deliverNewest();  // Beta's page has come and waits for Alpha
-    cycle->dropSection(1);
+    cycle->dropSection("Beta");
     drive();
     EXPECT_EQ(transfer.fetched, (Texts{kAlphaIndex, kBetaIndex, kA1}));
 }

@@ -72,11 +72,12 @@ TEST_F(StartUpTest, AnOutputFolderThatIsNotThereIsRefusedBeforeAnythingIsWritten
     const struct {
         const char* given;
         const char* named;
-    } cases[] = {{"absent/", "absent"}, {"absent", "absent"}, {"plain/", "plain"}};
+    } cases[] = {{"absent/", "absent"}, {"absent//", "absent"}, {"plain/", "plain"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         observer = RecordingObserver();
-        inputs.options.outputFolder = folder.file(c.given);
+        // The Output File's folder is where the book goes.
+        inputs.options.outputFile = folder.file(c.given) + "newsMMDD.pkg";
         const auto before = std::distance(std::filesystem::directory_iterator(folder.path()),
                                           std::filesystem::directory_iterator());
         EXPECT_EQ(run(), CycleResult::CheckFailed);
@@ -111,8 +112,11 @@ TEST_F(StartUpTest, PassedChecksShowTheDatedTitleAndOutputOnce) {
     indexes({}, {});
     clock.date = {2001, 3, 5};
     run();
+    std::string told;
+    for (const std::string& entry : observer.log) told += entry + "\n";
     EXPECT_EQ(observer.logOf({"running "}),
-              Texts{"running 05.03.2001|" + folder.file("news0305.pkg")});
+              Texts{"running 05.03.2001|" + folder.file("news0305.pkg")})
+        << told;
 }
 
 }  // namespace
@@ -141,7 +145,7 @@ protected:
 
 TEST_F(RoadTest, AnEpubOutputOfAnyLetterCaseTakesTheEpubRoad) {
     for (const char* name : {"newsMMDD.epub", "News.EPUB", "book.Epub"}) {
-        inputs.options.outputName = name;
+        inputs.options.outputFile = folder.file(name);
         EXPECT_EQ(runWithRoads(), CycleResult::Built) << name;
     }
     EXPECT_EQ(epub.jobs.size(), 3u);
@@ -151,7 +155,7 @@ TEST_F(RoadTest, AnEpubOutputOfAnyLetterCaseTakesTheEpubRoad) {
 
 TEST_F(RoadTest, AnyOtherOutputTakesTheConverterRoad) {
     for (const char* name : {"newsMMDD.pkg", "book.epub.pkg", "epub"}) {
-        inputs.options.outputName = name;
+        inputs.options.outputFile = folder.file(name);
         EXPECT_EQ(runWithRoads(), CycleResult::Built) << name;
     }
     EXPECT_EQ(builder.jobs.size(), 3u);
@@ -159,7 +163,7 @@ TEST_F(RoadTest, AnyOtherOutputTakesTheConverterRoad) {
 }
 
 TEST_F(RoadTest, TheEpubRoadWantsNoConverterButAnOutputFile) {
-    inputs.options.outputName = "news.epub";
+    inputs.options.outputFile = folder.file("news.epub");
     inputs.options.paperbackPath.clear();
     EXPECT_EQ(runWithRoads(), CycleResult::Built);
     inputs.options.paperbackPath = folder.file("no-such-converter");

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include "settings/catalogue_files.h"
-#include "settings/memory_parse_list.h"
 #include "settings/whole_file.h"
 
 namespace {
@@ -36,13 +35,11 @@ protected:
                   "West\r\nhttp://w/\r\nw/\r\n");
         writeFile("user.txt", "West\r\n");
         m_editor.formLoad();
-        bm::fillFromQueue(m_toParse, m_catalogue);
     }
 
     QTemporaryDir m_dir;
     bm::SiteCatalogue m_catalogue;
-    bm::MemoryParseList m_toParse;
-    bm::CatalogueEditor m_editor{m_catalogue, m_toParse, m_dir.path().toStdString()};
+    bm::CatalogueEditor m_editor{m_catalogue, m_dir.path().toStdString()};
 };
 
 struct EmptyBoxCase {
@@ -95,82 +92,120 @@ TEST_F(CatalogueEditorTest, ADuplicateNameIsRefusedAndOneDifferingInCaseAccepted
 
 TEST_F(CatalogueEditorTest, QueueingAQueuedSiteIsRefused) {
     loadNorthEastWest();
-    EXPECT_EQ(m_editor.queueRow(0), std::nullopt);
-    const auto notice = m_editor.queueRow(2);
+    EXPECT_EQ(m_editor.queueSite("North"), std::nullopt);
+    const auto notice = m_editor.queueSite("West");
     EXPECT_EQ(notice, (Notice{"West is already is set for download.", Icon::Information}));
     const std::vector<QueueEntry> expected{{"West", 2}, {"North", 0}};
     EXPECT_EQ(m_catalogue.queue, expected);
 }
 
-TEST_F(CatalogueEditorTest, NoSelectedRowDoesNothing) {
+TEST_F(CatalogueEditorTest, ANameNoSiteBearsDoesNothing) {
     loadNorthEastWest();
     const auto before = m_catalogue.rows;
-    EXPECT_EQ(m_editor.queueRow(-1), std::nullopt);
-    EXPECT_EQ(m_editor.removeRow(-1), std::nullopt);
-    EXPECT_EQ(m_editor.removeRow(3), std::nullopt);
-    EXPECT_FALSE(m_editor.removeQueueEntry(-1));
+    // Names are compared exactly: "west" is not West.
+    for (const char* name : {"", "Nowhere", "west"}) {
+        EXPECT_EQ(m_editor.queueSite(name), std::nullopt) << name;
+        EXPECT_EQ(m_editor.removeSite(name), std::nullopt) << name;
+        EXPECT_FALSE(m_editor.unqueueSite(name)) << name;
+        EXPECT_FALSE(m_editor.moveQueued(name, 0)) << name;
+        EXPECT_TRUE(m_editor.changeSite(name, {"Other", "http://o/", "o/"}).empty()) << name;
+    }
     EXPECT_EQ(m_catalogue.rows, before);
-    EXPECT_EQ(m_catalogue.queue.size(), 1u);
+    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}}));
 }
 
 TEST_F(CatalogueEditorTest, RemovingAQueueEntryKeepsTheOthersInOrder) {
     loadNorthEastWest();
-    ASSERT_EQ(m_editor.queueRow(0), std::nullopt);
-    ASSERT_EQ(m_editor.queueRow(1), std::nullopt);
-    EXPECT_TRUE(m_editor.removeQueueEntry(1));
+    ASSERT_EQ(m_editor.queueSite("North"), std::nullopt);
+    ASSERT_EQ(m_editor.queueSite("East"), std::nullopt);
+    EXPECT_TRUE(m_editor.unqueueSite("North"));
     EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}, {"East", 1}}));
-    EXPECT_FALSE(m_editor.removeQueueEntry(2));  // one past the end
-    EXPECT_TRUE(m_editor.removeQueueEntry(0));
+    EXPECT_FALSE(m_editor.unqueueSite("North"));  // no longer queued
+    EXPECT_TRUE(m_editor.unqueueSite("West"));
     EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"East", 1}}));
     EXPECT_EQ(m_catalogue.rows.size(), 3u);
 }
 
+TEST_F(CatalogueEditorTest, QueuedSitesMoveToAPosition) {
+    loadNorthEastWest();
+    ASSERT_EQ(m_editor.queueSite("North"), std::nullopt);
+    ASSERT_EQ(m_editor.queueSite("East"), std::nullopt);
+    struct Move {
+        const char* name;
+        std::size_t index;
+        std::vector<QueueEntry> queue;
+    };
+    const std::vector<Move> moves = {
+        {"East", 0, {{"East", 1}, {"West", 2}, {"North", 0}}},
+        {"East", 99, {{"West", 2}, {"North", 0}, {"East", 1}}},  // past the end: last
+        {"North", 1, {{"West", 2}, {"North", 0}, {"East", 1}}},  // where it stands
+        {"West", 1, {{"North", 0}, {"West", 2}, {"East", 1}}},
+    };
+    for (const Move& move : moves) {
+        EXPECT_TRUE(m_editor.moveQueued(move.name, move.index)) << move.name;
+        EXPECT_EQ(m_catalogue.queue, move.queue) << move.name << " to " << move.index;
+    }
+    EXPECT_EQ(m_editor.accept(), std::nullopt);
+    EXPECT_EQ(readFile("user.txt"), "North\r\nWest\r\nEast\r\n");
+}
+
 TEST_F(CatalogueEditorTest, RemovingAQueuedSiteIsRefused) {
     loadNorthEastWest();
-    EXPECT_EQ(m_editor.removeRow(2),
+    EXPECT_EQ(m_editor.removeSite("West"),
               (Notice{"West must first be removed from your queue.", Icon::Information}));
     EXPECT_EQ(m_catalogue.rows.size(), 3u);
 }
 
-TEST_F(CatalogueEditorTest, RemovingNorthRenumbersWestInQueueAndToParse) {
+TEST_F(CatalogueEditorTest, RemovingNorthKeepsWestQueuedAtItsNewRow) {
     loadNorthEastWest();
-    EXPECT_EQ(m_editor.removeRow(0), std::nullopt);
+    EXPECT_EQ(m_editor.removeSite("North"), std::nullopt);
     const std::vector<SiteEntry> rows{kEast, kWest};
     EXPECT_EQ(m_catalogue.rows, rows);
     EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 1}}));
-    EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 1}}));
 }
 
-TEST_F(CatalogueEditorTest, AToParseEntryOfARemovedSiteGoesWithIt) {
+TEST_F(CatalogueEditorTest, AChangedSiteIsCheckedAndItsQueueEntryFollowsItsName) {
     loadNorthEastWest();
-    ASSERT_TRUE(m_editor.removeQueueEntry(0));  // West leaves the queue, stays in toParse
-    EXPECT_EQ(m_editor.removeRow(2), std::nullopt);
-    EXPECT_TRUE(m_toParse.entries().empty());
+    EXPECT_EQ(m_editor.changeSite("West", {"East", "http://w/", "w/"}),
+              (std::vector<Notice>{{"East is already in use.", Icon::Information}}));
+    EXPECT_EQ(m_editor.changeSite("West", {"West", "ftp://w/", "w/"}).size(), 1u);
+    EXPECT_EQ(m_catalogue.rows, (std::vector<SiteEntry>{kNorth, kEast, kWest}));
+    // Its own name is no clash; a new one carries the queue entry along.
+    EXPECT_TRUE(m_editor.changeSite("West", {"West", "http://w2/", "w2/"}).empty());
+    EXPECT_TRUE(m_editor.changeSite("West", {"Far West", "http://w2/", "w2/"}).empty());
+    EXPECT_EQ(m_catalogue.rows[2], (SiteEntry{"Far West", "http://w2/", "w2/"}));
+    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"Far West", 2}}));
 }
 
-TEST_F(CatalogueEditorTest, OkWritesBothFilesAndRefillsToParse) {
+TEST_F(CatalogueEditorTest, AFeedNeedsNoMaskAPageDoes) {
+    EXPECT_TRUE(m_editor.addSite({"Feed", "http://f.example/feed.xml", ""}).empty());
+    EXPECT_TRUE(m_editor.addSite({"Atom", "https://a.example/atom", ""}).empty());
+    EXPECT_EQ(m_editor.addSite({"Page", "http://p.example/index.html", ""}),
+              (std::vector<Notice>{{"You must supply a news mask.", Icon::Exclamation}}));
+    EXPECT_EQ(m_catalogue.rows.size(), 2u);
+}
+
+TEST_F(CatalogueEditorTest, OkWritesBothFiles) {
     loadNorthEastWest();
     ASSERT_TRUE(m_editor.addSite({"South, far", "http://s/", "s/"}).empty());
-    ASSERT_EQ(m_editor.queueRow(3), std::nullopt);
+    ASSERT_EQ(m_editor.queueSite("South, far"), std::nullopt);
     EXPECT_EQ(m_editor.accept(), std::nullopt);
     EXPECT_EQ(readFile("user.txt"), "West\r\n\"South, far\"\r\n");
     EXPECT_EQ(readFile("news.txt"),
               "North\r\nhttp://n/\r\nn/\r\nEast\r\nhttp://e/\r\ne/\r\nWest\r\nhttp://w/\r\nw/\r\n"
               "\"South, far\"\r\nhttp://s/\r\ns/\r\n");
-    EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 2}, {"South, far", 3}}));
 }
 
 TEST_F(CatalogueEditorTest, OkWithAnEmptyQueueWritesAnEmptyUserFile) {
     loadNorthEastWest();
-    ASSERT_TRUE(m_editor.removeQueueEntry(0));
+    ASSERT_TRUE(m_editor.unqueueSite("West"));
     EXPECT_EQ(m_editor.accept(), std::nullopt);
     EXPECT_EQ(readFile("user.txt"), "");
-    EXPECT_TRUE(m_toParse.entries().empty());
 }
 
-TEST_F(CatalogueEditorTest, AFailedOkChangesNoFileAndNothingInMemory) {
+TEST_F(CatalogueEditorTest, AFailedOkChangesNoFile) {
     loadNorthEastWest();
-    ASSERT_EQ(m_editor.queueRow(0), std::nullopt);
+    ASSERT_EQ(m_editor.queueSite("North"), std::nullopt);
     ASSERT_TRUE(QDir(m_dir.path()).remove("news.txt"));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("news.txt"));  // cannot be replaced by a file
     const auto notice = m_editor.accept();
@@ -178,50 +213,7 @@ TEST_F(CatalogueEditorTest, AFailedOkChangesNoFileAndNothingInMemory) {
     EXPECT_EQ(notice->icon, Icon::Critical);
     EXPECT_NE(notice->text.find("news.txt"), std::string::npos);
     EXPECT_EQ(readFile("user.txt"), "West\r\n");
-    EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 2}}));
     EXPECT_EQ(m_catalogue.queue.size(), 2u);
-}
-
-TEST_F(CatalogueEditorTest, CancelReloadsTheQueueAndKeepsCatalogueChanges) {
-    loadNorthEastWest();
-    const std::string catalogueBefore = readFile("news.txt");
-    ASSERT_EQ(m_editor.queueRow(1), std::nullopt);
-    ASSERT_TRUE(m_editor.addSite({"South", "http://s/", "s/"}).empty());
-    m_editor.cancel();
-    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}}));
-    EXPECT_EQ(m_catalogue.rows.size(), 4u);
-    EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 2}}));
-    // Cancel writes nothing.
-    EXPECT_EQ(readFile("news.txt"), catalogueBefore);
-    EXPECT_EQ(readFile("user.txt"), "West\r\n");
-}
-
-TEST_F(CatalogueEditorTest, CancelWithoutAUserFileKeepsTheEditedQueue) {
-    writeFile("news.txt", "North,http://n/,n/\r\n");
-    m_editor.formLoad();
-    ASSERT_EQ(m_editor.queueRow(0), std::nullopt);
-    m_editor.cancel();
-    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"North", 0}}));
-}
-
-TEST_F(CatalogueEditorTest, CancelDropsAQueuedSiteThatWasRemovedFromTheCatalogue) {
-    loadNorthEastWest();
-    ASSERT_TRUE(m_editor.removeQueueEntry(0));
-    ASSERT_EQ(m_editor.removeRow(2), std::nullopt);
-    m_editor.cancel();  // user.txt still names West
-    EXPECT_TRUE(m_catalogue.queue.empty());
-}
-
-TEST_F(CatalogueEditorTest, ClosingDiscardsEveryChangeSinceTheLastOk) {
-    loadNorthEastWest();
-    ASSERT_EQ(m_editor.removeRow(0), std::nullopt);
-    ASSERT_TRUE(m_editor.addSite({"South", "http://s/", "s/"}).empty());
-    ASSERT_EQ(m_editor.queueRow(2), std::nullopt);
-    m_editor.discard();
-    EXPECT_EQ(m_catalogue.rows, (std::vector<SiteEntry>{kNorth, kEast, kWest}));
-    EXPECT_EQ(m_catalogue.queue, (std::vector<QueueEntry>{{"West", 2}}));
-    // toParse keeps its sites; their rows follow the rebuilt catalogue.
-    EXPECT_EQ(m_toParse.entries(), (std::vector<QueueEntry>{{"West", 2}}));
 }
 
 TEST_F(CatalogueEditorTest, LoadWithoutFilesGivesAnEmptyCatalogueAndQueue) {

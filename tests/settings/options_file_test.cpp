@@ -58,7 +58,7 @@ FieldCase textCase(const char* name, Member member, std::string value) {
 }
 
 template <typename Member>
-FieldCase checkCase(const char* name, Member member, int value) {
+FieldCase checkCase(const char* name, Member member, bool value) {
     return {name, [member, value](bm::Options& o) { o.*member = value; }};
 }
 
@@ -70,12 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                     textCase("title_trailing_blank", &bm::Options::bookTitle, "News "),
                     textCase("title_empty", &bm::Options::bookTitle, ""),
                     textCase("title_only_commas", &bm::Options::bookTitle, ",,,"),
-                    checkCase("newton_0", &bm::Options::newton20Only, 0),
-                    checkCase("newton_2", &bm::Options::newton20Only, 2),
-                    checkCase("reader_0", &bm::Options::includeReader, 0),
-                    checkCase("close_0", &bm::Options::closeAfterCycle, 0),
-                    checkCase("errors_1", &bm::Options::showErrorDialogs, 1),
-                    checkCase("proxy_1", &bm::Options::useProxy, 1),
+                    checkCase("newton_0", &bm::Options::newton20Only, false),
+                    checkCase("reader_0", &bm::Options::includeReader, false),
+                    checkCase("close_0", &bm::Options::closeAfterCycle, false),
+                    checkCase("errors_1", &bm::Options::showErrorDialogs, true),
+                    checkCase("proxy_1", &bm::Options::useProxy, true),
                     textCase("proxy_server", &bm::Options::proxyServer, "127.0.0.1:8888"),
                     textCase("proxy_server_comma", &bm::Options::proxyServer, "a,b"),
                     textCase("proxy_server_blank", &bm::Options::proxyServer, " p "),
@@ -91,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     textCase("output_name_empty", &bm::Options::outputName, ""),
                     FieldCase{"all_at_once",
                               [](bm::Options& o) {
-                                  o = {" T, t ", 0,     2,     0,    1,    1,
-                                       "p,1",    " of", "pb ", "f,", ",n", "ZARN"};
+                                  o = {" T, t ", false, false, false, true, true,
+                                       "p,1",    " of", "pb ", "f,",  ",n", "ZARN"};
                               }}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
@@ -110,7 +109,7 @@ TEST_F(OptionsFileTest, WritesElevenLinesWithNumbersInDisplayForm) {
 TEST_F(OptionsFileTest, TheTextInMemoryIsTheFilesText) {
     bm::Options saved;
     saved.bookTitle = " News, DD.MM.YYYY";
-    saved.useProxy = 2;
+    saved.useProxy = true;
     saved.outputName = "x.pkg";
     bm::saveOptions(saved, path());
     EXPECT_EQ(bm::formatOptions(saved), readRaw());
@@ -167,9 +166,9 @@ TEST_F(OptionsFileTest, FewerValuesGiveEmptyTextsAndUntickedBoxes) {
     const auto result = bm::loadOptions(options, path());
     EXPECT_EQ(result.failures.size(), 9u);
     EXPECT_EQ(options.bookTitle, "Title");
-    EXPECT_EQ(options.newton20Only, 1);
-    EXPECT_EQ(options.includeReader, 0);
-    EXPECT_EQ(options.closeAfterCycle, 0);
+    EXPECT_TRUE(options.newton20Only);
+    EXPECT_FALSE(options.includeReader);
+    EXPECT_FALSE(options.closeAfterCycle);
     EXPECT_EQ(options.proxyServer, "");
 }
 
@@ -182,8 +181,8 @@ TEST_F(OptionsFileTest, ACommaInATitleOfTheOldLayoutShiftsLaterValues) {
     EXPECT_EQ(options.bookTitle, "Mon");
     ASSERT_FALSE(result.failures.empty());
     EXPECT_EQ(result.failures[0].number(), bm::failure::kTypeMismatch);  // "Tue" for Check1
-    EXPECT_EQ(options.newton20Only, 1);                                  // kept
-    EXPECT_EQ(options.showErrorDialogs, 1);                              // line 4's " 1 "
+    EXPECT_TRUE(options.newton20Only);                                   // kept
+    EXPECT_TRUE(options.showErrorDialogs);                               // line 4's " 1 "
     EXPECT_EQ(options.proxyServer, "0");
     EXPECT_EQ(options.outputFolder, "pb");
     EXPECT_EQ(options.outputName, "folder/");
@@ -192,18 +191,19 @@ TEST_F(OptionsFileTest, ACommaInATitleOfTheOldLayoutShiftsLaterValues) {
 TEST_F(OptionsFileTest, CheckLinesThatAreNoStateAreReportedAndKept) {
     writeRaw("T\r\n 7 \r\nyes\r\n\r\n 2 \r\n-1\r\n\r\n\r\n\r\n\r\n\r\n");
     bm::Options options;
-    options.useProxy = 1;
+    options.useProxy = true;
     const auto result = bm::loadOptions(options, path());
     ASSERT_EQ(result.failures.size(), 4u);
     EXPECT_EQ(result.failures[0].number(), bm::failure::kRefused);       // 7
     EXPECT_EQ(result.failures[1].number(), bm::failure::kTypeMismatch);  // yes
     EXPECT_EQ(result.failures[2].number(), bm::failure::kTypeMismatch);  // empty line
     EXPECT_EQ(result.failures[3].number(), bm::failure::kRefused);       // -1
-    EXPECT_EQ(options.newton20Only, 1);
-    EXPECT_EQ(options.includeReader, 1);
-    EXPECT_EQ(options.closeAfterCycle, 1);
-    EXPECT_EQ(options.showErrorDialogs, 2);
-    EXPECT_EQ(options.useProxy, 1);
+    // Lines not read keep what the box showed; 2 (greyed) is not ticked.
+    EXPECT_TRUE(options.newton20Only);
+    EXPECT_TRUE(options.includeReader);
+    EXPECT_TRUE(options.closeAfterCycle);
+    EXPECT_FALSE(options.showErrorDialogs);
+    EXPECT_TRUE(options.useProxy);
 }
 
 TEST_F(OptionsFileTest, GarbageLongLinesAndNoFinalLineEndDoNotStopTheLoad) {

@@ -11,7 +11,6 @@
 #include "settings/catalogue_files.h"
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
-#include "settings/memory_parse_list.h"
 #include "settings/whole_file.h"
 
 namespace bm {
@@ -28,8 +27,7 @@ std::vector<std::string> reportsOf(const char* fileName, const std::vector<Unrea
 std::vector<std::string> editCatalogue(const std::string& folder,
                                        const std::function<void(CatalogueEditor&)>& edit) {
     SiteCatalogue catalogue;
-    MemoryParseList toParse;
-    CatalogueEditor editor(catalogue, toParse, folder);
+    CatalogueEditor editor(catalogue, folder);
     editor.formLoad();
     const std::vector<std::string> reports = unreadReports(catalogue);
     edit(editor);
@@ -76,7 +74,7 @@ TEST(UnreadLines, AreReportedWithFileAndLineAndWrittenBackWhereTheyStood) {
          "North\r\nhttp://n/\r\nn/\r\nEast\r\nhttp://e/\r\ne/\r\nSouth\r\n\"http://s/\"x\r\n",
          [](const std::string& folder) {
              return editCatalogue(folder, [](CatalogueEditor& editor) {
-                 editor.removeRow(0);
+                 editor.removeSite("North");
                  editor.addSite({"West", "http://w/", "w/"});
              });
          },
@@ -88,8 +86,8 @@ TEST(UnreadLines, AreReportedWithFileAndLineAndWrittenBackWhereTheyStood) {
          [](const std::string& folder) {
              writeFilesWhole({{folder + "/news.txt", kRows}});
              return editCatalogue(folder, [](CatalogueEditor& editor) {
-                 editor.removeQueueEntry(0);
-                 editor.queueRow(0);
+                 editor.unqueueSite("North");
+                 editor.queueSite("North");
              });
          },
          {"user.txt, line 2 cannot be read (no site of the catalogue is named \"Ghost\"); it is "
@@ -129,7 +127,7 @@ TEST(UnreadLines, ANameWhoseSiteCameBackAndWasQueuedIsWrittenOnce) {
     writeFilesWhole({{folder + "/news.txt", kRows}, {folder + "/user.txt", "Ghost\r\nNorth\r\n"}});
     editCatalogue(folder, [](CatalogueEditor& editor) {
         editor.addSite({"Ghost", "http://g/", "g/"});
-        editor.queueRow(3);
+        editor.queueSite("Ghost");
     });
     EXPECT_EQ(readWholeFile(folder + "/user.txt"), "North\r\nGhost\r\n");
 }

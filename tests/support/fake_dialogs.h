@@ -23,12 +23,14 @@ public:
     void message(QWidget* parent, const QString& text, MessageIcon icon) override;
     QString saveFile(QWidget* parent, FileDialogState& state) override;
     QString openFile(QWidget* parent, FileDialogState& state) override;
+    void openUrl(const QUrl& url) override { opened.append(url); }
 
     QList<Message> messages;
     // Runs while the message is "shown", before it returns.
     std::function<void(const Message&)> onMessage;
     QStringList answers;
     QList<FileDialogState> asked;  // the state each file dialog was shown with
+    QList<QUrl> opened;            // what was handed to the desktop, in order
 
 private:
     QString answer(FileDialogState& state);

@@ -6,8 +6,35 @@
 namespace bm::test {
 
 Harness::Harness() {
-    program = std::make_unique<Program>(
-        ProgramParts{transfer, dialogs, clock, builder, nullptr, {}, &log});
+    makeController();
+}
+
+void Harness::makeController(std::function<void(const HarvestSettings&)> apply) {
+    m_window.reset();
+    controller.reset();
+    controller = std::make_unique<Controller>(
+        ControllerParts{transfer, clock, builder, nullptr, std::move(apply), &log});
+    controller->setMessages(&m_earlyMessages);
+}
+
+Harness::~Harness() {
+    controller->setMessages(nullptr);
+    m_window.reset();
+}
+
+bool Harness::startUp(StartMode mode) {
+    if (!controller->startUp(mode)) return false;
+    if (mode.unattended || controller->ended()) return true;
+    m_window = std::make_unique<MainWindow>(*controller, dialogs);
+    controller->setMessages(&m_window->messages());
+    m_window->show();
+    return true;
+}
+
+void Harness::setText(const char* box, const std::string& text) {
+    QLineEdit* edit = control<QLineEdit>(box);
+    edit->setText(QString::fromStdString(text));
+    emit edit->textEdited(edit->text());
 }
 
 void Harness::writeOneSite() {
@@ -36,7 +63,7 @@ bool Harness::runUntil(const std::function<bool()>& done) {
 }
 
 bool Harness::finishCycle() {
-    return runUntil([this] { return !program->cycleRunning(); });
+    return runUntil([this] { return !controller->cycleRunning(); });
 }
 
 }  // namespace bm::test

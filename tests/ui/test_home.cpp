@@ -42,7 +42,13 @@ bool TestHome::exists(const std::string& name) const {
 }
 
 std::string optionsDat(const StoredOptions& o) {
-    const auto number = [](int value) { return " " + std::to_string(value) + " "; };
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + to_string().
+    const auto number = [](int value) {
+        std::string line(1, ' ');
+        line += std::to_string(value);
+        line += ' ';
+        return line;
+    };
     std::string text;
     for (const std::string& line :
          {o.bookTitle, number(o.newton20Only), number(o.includeReader), number(o.closeAfterCycle),

@@ -1,6 +1,6 @@
 // A cycle in the real window: what the user can click while it runs, Stop
 // against a stalling server, and a double click on a site being read.
-#include <QListWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "program_harness.h"
@@ -27,10 +27,16 @@ void writeTwoSites(Harness& h) {
     h.transfer.page(kSouthStory, "<title>S</title><!-- TextStart -->South<!-- TextEnd -->");
 }
 
-void doubleClickRow(QListWidget* list, int row) {
-    list->setCurrentRow(row);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       list->visualItemRect(list->item(row)).center());
+void doubleClickRow(QTreeView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    const QPoint at = list->visualRect(index).center();
+    // A double click is a click, then a second press that the system marks.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString siteAt(QTreeView* list, int row) {
+    return list->model()->index(row, 0).data().toString();
 }
 
 std::string readFile(const std::string& path) {
@@ -53,7 +59,7 @@ private slots:
 void CycleInWindowTest::saveOptionsDuringACycleStoresTheTemplates() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.holdFetches = true;
     h.click("startButton");
     QCOMPARE(h.text("bookTitleEdit"), std::string("09.03.2024"));
@@ -68,37 +74,38 @@ void CycleInWindowTest::saveOptionsDuringACycleStoresTheTemplates() {
 void CycleInWindowTest::doubleClickOnTheSiteBeingReadDropsExactlyThatSite() {
     Harness h;
     writeTwoSites(h);
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.holdFetches = true;
     h.click("startButton");
-    auto* sections = h.control<QListWidget>("sectionsList");
-    QCOMPARE(sections->count(), 2);
+    auto* sections = h.control<QTreeView>("sectionsList");
+    QCOMPARE(sections->model()->rowCount(), 2);
     doubleClickRow(sections, 0);  // North, whose index page is under way
-    QCOMPARE(sections->count(), 1);
-    QCOMPARE(sections->item(0)->text(), QStringLiteral("South"));
+    QCOMPARE(sections->model()->rowCount(), 1);
+    QCOMPARE(siteAt(sections, 0), QStringLiteral("South"));
     QCOMPARE(h.transfer.cancelled, std::vector<std::string>{kNorthIndex});
     h.holdFetches = false;
     QVERIFY(h.finishCycle());
     QCOMPARE(h.transfer.fetched, (std::vector<std::string>{kNorthIndex, kSouthIndex, kSouthStory}));
     QCOMPARE(h.builder.jobs.at(0).records.size(), std::size_t(1));
     // The finish puts the whole queue back.
-    QCOMPARE(sections->count(), 2);
+    QCOMPARE(sections->model()->rowCount(), 2);
+    QCOMPARE(siteAt(sections, 1), QStringLiteral("South"));
 }
 
 void CycleInWindowTest::stopWhileAServerStallsIsIdleAtOnce() {
     Harness h;
     h.writeOneSite();
     h.transfer.stall(kArticle);
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.click("startButton");
     QVERIFY(h.runUntil([&] { return h.home.exists("temp.dat"); }));
     h.click("stopButton");
     // Idle before the click has returned: no fetch waits out the stall.
-    QVERIFY(!h.program->cycleRunning());
+    QVERIFY(!h.controller->cycleRunning());
     QVERIFY(h.control("startButton")->isVisible());
     QVERIFY(h.control("startButton")->isEnabled());
     QCOMPARE(h.transfer.waiting(), std::size_t(0));
-    QCOMPARE(h.window().status(), std::string("User stopped process before session completed."));
+    QCOMPARE(h.state().status(), std::string("User stopped process before session completed."));
     QVERIFY(!h.home.exists("temp.dat"));
     QVERIFY(h.builder.jobs.empty());
 }
@@ -106,12 +113,12 @@ void CycleInWindowTest::stopWhileAServerStallsIsIdleAtOnce() {
 void CycleInWindowTest::startIsRefusedWhileACycleRuns() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.holdFetches = true;
-    h.program->startCycle();
-    const CycleRun* first = h.program->cycle();
-    h.program->startCycle();
-    QCOMPARE(h.program->cycle(), first);
+    h.controller->startCycle();
+    const CycleRun* first = h.controller->cycle();
+    h.controller->startCycle();
+    QCOMPARE(h.controller->cycle(), first);
     QCOMPARE(h.transfer.fetched.size(), std::size_t(1));
     h.holdFetches = false;
     QVERIFY(h.finishCycle());

@@ -50,18 +50,19 @@ void CycleLockTest::startInTheWindowWhileAnUnattendedRunCycles() {
     Harness h;
     HeldNewsSite site(true);
     writeUnattendedHome(h, site);
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     ProgramProcess unattended(BM_PROGRAM_PATH, {"/auto"}, h.home.path());
     QVERIFY(site.firstAsked());
 
     h.click("startButton");
     QVERIFY(h.finishCycle());
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Refused));
-    const QString refusal = QStringLiteral("Another cycle is running in this data folder (process %1).")
-                                .arg(unattended.pid());
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Refused));
+    const QString refusal =
+        QStringLiteral("Another cycle is running in this data folder (process %1).")
+            .arg(unattended.pid());
     QCOMPARE(h.dialogs.messages.size(), 1);
     QCOMPARE(h.dialogs.messages.front().text, refusal);
-    QCOMPARE(QString::fromStdString(h.window().status()), refusal);
+    QCOMPARE(QString::fromStdString(h.state().status()), refusal);
     QVERIFY(h.transfer.fetched.empty());
     // The running cycle's book source is left alone.
     QVERIFY(h.home.exists("temp.dat"));
@@ -75,10 +76,10 @@ void CycleLockTest::startInTheWindowWhileAnUnattendedRunCycles() {
 void CycleLockTest::unattendedRunWhileTheWindowCycles() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.holdFetches = true;
     h.click("startButton");
-    QVERIFY(h.program->cycleRunning());
+    QVERIFY(h.controller->cycleRunning());
 
     // The window's cycle took its settings at Start; the unattended run
     // reads these.
@@ -92,7 +93,7 @@ void CycleLockTest::unattendedRunWhileTheWindowCycles() {
 
     h.holdFetches = false;
     QVERIFY(h.finishCycle());
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Built));
 }
 
 QTEST_MAIN(CycleLockTest)

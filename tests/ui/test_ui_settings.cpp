@@ -25,13 +25,6 @@ Q_DECLARE_METATYPE(bm::NumberSetting)
 
 namespace {
 
-template <class W = QWidget>
-W* child(QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<W*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-}
-
 // Replaces a box's text as typing does, one key at a time.
 void typeInto(QAbstractSpinBox* box, const QString& text) {
     box->selectAll();
@@ -59,16 +52,13 @@ struct SettingsRig {
     }
 
     void makeProgram() {
-        h.program = std::make_unique<Program>(
-            ProgramParts{h.transfer, h.dialogs, h.clock, h.builder, nullptr,
-                         [this](const HarvestSettings& s) { handed.push_back(s); }, &h.log});
+        h.makeController([this](const HarvestSettings& s) { handed.push_back(s); });
     }
 
     // The program ends, and starts again on the same data folder.
     bool restart() {
-        h.program.reset();
         makeProgram();
-        return h.program->startUp({});
+        return h.startUp({});
     }
 
     std::string iniPath() const { return h.home.file(kHarvestSettingsFileName); }
@@ -77,7 +67,7 @@ struct SettingsRig {
     // click returns when the dialog has closed. False if none came up.
     bool withDialog(const std::function<void(SettingsDialog&)>& drive) {
         bool came = false;
-        QTimer::singleShot(0, h.program.get(), [&] {
+        QTimer::singleShot(0, &h.window(), [&] {
             auto* dialog = h.window().findChild<SettingsDialog*>();
             if (!dialog) return;
             came = true;
@@ -133,7 +123,7 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
     QString ini = QString::fromLatin1(kIniInput);
     ini.replace("@CA@", QString::fromStdString(rig.h.home.file("ca.pem")));
     rig.h.home.write(kHarvestSettingsFileName, ini.toStdString());
-    QVERIFY(rig.h.program->startUp({}));
+    QVERIFY(rig.h.startUp({}));
     QCOMPARE(rig.handed.size(), std::size_t(1));
 
     IniSettings shown;
@@ -179,7 +169,7 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
     QSettings kept(QString::fromStdString(rig.iniPath()), QSettings::IniFormat);
     QCOMPARE(kept.value("Harvest/Future").toString(), QStringLiteral("kept"));
     QCOMPARE(kept.value("Elsewhere/Colour").toString(), QStringLiteral("blue"));
-    QCOMPARE(rig.h.program->harvestSettings(), edited);
+    QCOMPARE(rig.h.controller->state().iniSettings().harvest, edited);
     QCOMPARE(rig.handed.size(), std::size_t(2));
     QCOMPARE(rig.handed.back(), edited);
     QVERIFY(rig.h.window().findChildren<SettingsDialog*>().isEmpty());
@@ -188,15 +178,15 @@ void SettingsTest::dialogShowsTheFileAndOkWritesItWholeForProgramAndTransfer() {
 void SettingsTest::cancelChangesNothing() {
     SettingsRig rig;
     rig.h.home.write(kHarvestSettingsFileName, "[Harvest]\nConnections=3\nFuture=kept\n");
-    QVERIFY(rig.h.program->startUp({}));
-    const HarvestSettings before = rig.h.program->harvestSettings();
+    QVERIFY(rig.h.startUp({}));
+    const HarvestSettings before = rig.h.controller->state().iniSettings().harvest;
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         typeInto(child<QSpinBox>(dialog, "connectionsBox"), "20");
         child<QCheckBox>(dialog, "historyBox")->click();
         child<QPushButton>(dialog, "cancelButton")->click();
     }));
     QCOMPARE(readBytes(rig.iniPath()), std::string("[Harvest]\nConnections=3\nFuture=kept\n"));
-    QCOMPARE(rig.h.program->harvestSettings(), before);
+    QCOMPARE(rig.h.controller->state().iniSettings().harvest, before);
     QCOMPARE(rig.handed.size(), std::size_t(1));
 }
 
@@ -215,9 +205,12 @@ void SettingsTest::numberBoxesTakeOnlyTheirRange_data() {
 void SettingsTest::numberBoxesTakeOnlyTheirRange() {
     QFETCH(QString, name);
     QFETCH(NumberSetting, setting);
-    TestHome home;
-    FakeDialogs dialogs;
-    SettingsDialog dialog(IniSettings{}, dialogs, home.file(kHarvestSettingsFileName));
+    Harness h;
+    h.home.write("options.dat", optionsDat({}));
+    QVERIFY(h.controller->startUp({}));
+    const TestHome& home = h.home;
+    FakeDialogs& dialogs = h.dialogs;
+    SettingsDialog dialog(*h.controller, dialogs);
     dialog.show();
     const QByteArray base = name.toLatin1();
     auto* box = child<QSpinBox>(dialog, (base + "Box").constData());
@@ -281,16 +274,8 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
     QVERIFY(setting);
     const IniField<int> field = std::get<WholeNumberKind>(setting->kind).field;
     SettingsRig rig;
-    const auto inProgram = [&] {
-        const Program& program = *rig.h.program;
-        IniSettings settings;
-        settings.harvest = program.harvestSettings();
-        settings.images = program.imageSettings();
-        settings.book = program.bookSettings();
-        settings.delivery = program.deliverySettings();
-        return field.in(settings);
-    };
-    QVERIFY(rig.h.program->startUp({}));
+    const auto inProgram = [&] { return field.in(rig.h.state().iniSettings()); };
+    QVERIFY(rig.h.startUp({}));
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         const QByteArray box = QByteArray(setting->controlName) + "Box";
         typeInto(child<QSpinBox>(dialog, box.constData()), QString::number(value));
@@ -307,7 +292,7 @@ void SettingsTest::everyNumberAtItsLimitsSurvivesOkAndTheNextStart() {
     QVERIFY(rig.restart());
     QCOMPARE(inProgram(), value);
     QCOMPARE(rig.h.log.str(), std::string());  // no problem named
-    QVERIFY(rig.h.window().status().find(kHarvestSettingsFileName) == std::string::npos);
+    QVERIFY(rig.h.state().status().find(kHarvestSettingsFileName) == std::string::npos);
 }
 
 void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
@@ -315,8 +300,8 @@ void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
     rig.h.writeOneSite();
     rig.h.home.write(kHarvestSettingsFileName,
                      "[Harvest]\nFetchSeconds=200\nCycleMinutes=20\n[Book]\nOverwrite=true\n");
-    QVERIFY(rig.h.program->startUp({}));
-    QVERIFY(rig.h.program->bookSettings().overwrite);
+    QVERIFY(rig.h.startUp({}));
+    QVERIFY(rig.h.controller->state().iniSettings().book.overwrite);
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         QCOMPARE(child<QLabel>(dialog, "fetchSecondsLabel")->text(),
                  QStringLiteral("The most one fetch may take (seconds):"));
@@ -337,14 +322,14 @@ void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
     QCOMPARE(file.value("Book/Overwrite").toString(), QStringLiteral("false"));
     QCOMPARE(file.value("Harvest/FetchSeconds").toString(), QStringLiteral("90"));
     QCOMPARE(file.value("Harvest/CycleMinutes").toString(), QStringLiteral("15"));
-    QVERIFY(!rig.h.program->bookSettings().overwrite);
+    QVERIFY(!rig.h.controller->state().iniSettings().book.overwrite);
     QCOMPARE(rig.handed.back().fetchSeconds, 90);
 
     // A cycle takes them at Start.
     rig.h.holdFetches = true;
-    rig.h.program->startCycle();
-    QVERIFY(rig.h.program->cycle());
-    const CycleInputs& inputs = rig.h.program->cycle()->inputs();
+    rig.h.controller->startCycle();
+    QVERIFY(rig.h.controller->cycle());
+    const CycleInputs& inputs = rig.h.controller->cycle()->inputs();
     QVERIFY(!inputs.book.overwrite);
     QCOMPARE(inputs.harvest.fetchSeconds, 90);
     QCOMPARE(inputs.harvest.cycleMinutes, 15);
@@ -355,8 +340,8 @@ void SettingsTest::newSettingsReachTheFileTheProgramAndTheCycle() {
 void SettingsTest::aWriteFailureIsShownAndTheDialogStaysOpen() {
     SettingsRig rig;
     QVERIFY(QDir().mkdir(QString::fromStdString(rig.iniPath())));  // a folder cannot be written
-    QVERIFY(rig.h.program->startUp({}));
-    const HarvestSettings before = rig.h.program->harvestSettings();
+    QVERIFY(rig.h.startUp({}));
+    const HarvestSettings before = rig.h.controller->state().iniSettings().harvest;
     bool openAfterFailure = false;
     QVERIFY(rig.withDialog([&](SettingsDialog& dialog) {
         typeInto(child<QSpinBox>(dialog, "connectionsBox"), "4");
@@ -369,15 +354,18 @@ void SettingsTest::aWriteFailureIsShownAndTheDialogStaysOpen() {
     QCOMPARE(rig.h.dialogs.messages[0].icon, MessageIcon::Critical);
     QVERIFY2(rig.h.dialogs.messages[0].text.contains(kHarvestSettingsFileName),
              qPrintable(rig.h.dialogs.messages[0].text));
-    QCOMPARE(rig.h.program->harvestSettings(), before);
+    QCOMPARE(rig.h.controller->state().iniSettings().harvest, before);
     QCOMPARE(rig.handed.size(), std::size_t(1));
 }
 
 void SettingsTest::aCertificatesFileMustBeReadable() {
-    TestHome home;
+    Harness h;
+    h.home.write("options.dat", optionsDat({}));
+    QVERIFY(h.controller->startUp({}));
+    const TestHome& home = h.home;
     home.write("ca.pem", "certificates");
-    FakeDialogs dialogs;
-    SettingsDialog dialog(IniSettings{}, dialogs, home.file(kHarvestSettingsFileName));
+    FakeDialogs& dialogs = h.dialogs;
+    SettingsDialog dialog(*h.controller, dialogs);
     dialog.show();
     auto* box = child<QLineEdit>(dialog, "caFileEdit");
     QVERIFY(box->text().isEmpty());  // the system's certificates
@@ -407,23 +395,23 @@ void SettingsTest::aCertificatesFileMustBeReadable() {
 void SettingsTest::settingsIsLockedWhileACycleRuns() {
     SettingsRig rig;
     rig.h.writeOneSite();
-    QVERIFY(rig.h.program->startUp({}));
+    QVERIFY(rig.h.startUp({}));
     auto* settings = rig.h.control<QPushButton>("settingsButton");
     QCOMPARE(settings->text(), QStringLiteral("Settings..."));
     QVERIFY(settings->isEnabled());
     rig.h.holdFetches = true;
-    rig.h.program->startCycle();
-    QVERIFY(rig.h.program->cycleRunning());
+    rig.h.controller->startCycle();
+    QVERIFY(rig.h.controller->cycleRunning());
     QVERIFY(!settings->isEnabled());
     // Nor does the handler open the dialog while the cycle runs.
     bool opened = false;
-    QTimer::singleShot(0, rig.h.program.get(), [&] {
+    QTimer::singleShot(0, &rig.h.window(), [&] {
         if (auto* dialog = rig.h.window().findChild<SettingsDialog*>()) {
             opened = true;
             dialog->reject();
         }
     });
-    rig.h.program->editSettings();
+    rig.h.window().editSettings();
     QCoreApplication::processEvents();
     QVERIFY(!opened);
     rig.h.holdFetches = false;

@@ -2,13 +2,15 @@
 // program's parts faked at their seams.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
+#include "app/single_instance.h"
 #include "program_harness.h"
-#include "ui/frm_available.h"
+#include "ui/catalogue_dialog.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -32,7 +34,7 @@ ControlStates controlStates(Harness& h) {
          {"startButton", "pickMyNewsButton", "saveOptionsButton", "browseOutputButton",
           "browseConverterButton", "stopButton", "checkForUpdateButton", "aboutButton",
           "bookTitleEdit", "proxyEdit", "outputFileEdit", "converterEdit", "closeAfterCycleBox",
-          "showErrorDialogsBox", "proxyBox", "sectionsList", "documentsList"}) {
+          "showErrorDialogsBox", "proxyBox", "sectionsList", "articlesTable"}) {
         states.enabled[QLatin1String(name)] = h.control(name)->isEnabled();
     }
     states.stopVisible = h.control("stopButton")->isVisible();
@@ -49,11 +51,11 @@ private slots:
     void storedOptionsAreRestoredWithoutGreeting();
     void storedTickedProxyIsInEffect();
     void unreadableOptionLinesAreReportedAndStartUpGoesOn();
-    void queueIsCopiedIntoToParse();
+    void queueIsShownAsTheRunsSites();
     void catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem();
     void windowIsShownInItsNormalState();
     void controlStatesBetweenCyclesAndDuringOne();
-    void unattendedRunIsMinimizedAndEndsWithTheCycle();
+    void unattendedRunMakesNoWindowAndEndsWithTheCycle();
     void unattendedRunThatBuildsEndsWithStatusZero();
     void unattendedFirstRunGreetsInTheLogAndNeverWaits();
     void browseButtonsAndSaveOptionsReachTheSettings();
@@ -66,14 +68,14 @@ private slots:
 
 void StartUpTest::firstRunGreetsAndKeepsDefaults() {
     Harness h;
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(h.dialogs.messages[0].text, kGreeting);
     QVERIFY(!h.dialogs.messages[0].text.contains(QLatin1Char('\n')));
     QCOMPARE(h.dialogs.messages[0].icon, MessageIcon::Information);
-    QCOMPARE(h.window().options(), Options{});
-    QCOMPARE(h.window().status(), std::string("Not connected."));
-    QVERIFY(!h.program->ended());
+    QCOMPARE(h.state().options(), Options{});
+    QCOMPARE(h.state().status(), std::string("Not connected."));
+    QVERIFY(!h.controller->ended());
 }
 
 void StartUpTest::storedOptionsAreRestoredWithoutGreeting() {
@@ -88,14 +90,14 @@ void StartUpTest::storedOptionsAreRestoredWithoutGreeting() {
     stored.outputFolder = "/home/u/";
     stored.outputName = "ZARN.pkg";
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QVERIFY(h.dialogs.messages.empty());
-    const Options o = h.window().options();
+    const Options o = h.state().options();
     QCOMPARE(o.bookTitle, std::string("Morning DD.MM"));
-    QCOMPARE(o.newton20Only, 0);
-    QCOMPARE(o.includeReader, 1);
-    QCOMPARE(o.closeAfterCycle, 0);
-    QCOMPARE(o.showErrorDialogs, 1);
+    QVERIFY(!o.newton20Only);
+    QVERIFY(o.includeReader);
+    QVERIFY(!o.closeAfterCycle);
+    QVERIFY(o.showErrorDialogs);
     QCOMPARE(o.outputFile, std::string("/home/u/ZARN.pkg"));
     QCOMPARE(o.paperbackPath, std::string("/opt/paperback"));
     QCOMPARE(o.outputFolder, std::string("/home/u/"));
@@ -112,7 +114,7 @@ void StartUpTest::storedTickedProxyIsInEffect() {
     stored.useProxy = 1;
     stored.proxyServer = "127.0.0.1:3128";
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QVERIFY(h.control("proxyEdit")->isEnabled());
     QCOMPARE(h.transfer.proxyName(), std::string("127.0.0.1:3128"));
     QCOMPARE(h.transfer.accessMode(), 2);
@@ -125,9 +127,9 @@ void StartUpTest::unreadableOptionLinesAreReportedAndStartUpGoesOn() {
     h.home.write(
         "options.dat",
         "Title\r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n yes \r\n\r\n/o.pkg\r\n/p\r\n/\r\no.pkg\r\n");
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QVERIFY(h.dialogs.messages.empty());
-    QVERIFY(h.window().status().rfind("An error occurred: ", 0) == 0);
+    QVERIFY(h.state().status().rfind("An error occurred: ", 0) == 0);
     QCOMPARE(h.text("bookTitleEdit"), std::string("Title"));
     QCOMPARE(h.text("converterEdit"), std::string("/p"));
     QVERIFY(!h.ticked("proxyBox"));
@@ -140,18 +142,20 @@ void StartUpTest::catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem() {
     const std::string news = "Harbour\r\n" + kIndex + "\r\nhttp://news.example/a\r\nValley\r\n";
     h.home.write("news.txt", news);
     h.home.write("user.txt", "Ghost\r\nHarbour\r\n");
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     const std::string newsReport =
         "news.txt, line 4 cannot be read (a site name without its index URL and news mask); it "
         "is kept as it stands.";
     const std::string userReport =
         "user.txt, line 1 cannot be read (no site of the catalogue is named \"Ghost\"); it is "
         "kept as it stands.";
-    QCOMPARE(h.window().status(), userReport);
-    QCOMPARE(h.program->catalogue().queue.size(), std::size_t(1));
-    // Cancel reads user.txt again, and tells nothing again; OK writes back.
-    h.program->catalogueDialog()->reject();
-    h.program->catalogueDialog()->accept();
+    QCOMPARE(h.state().status(), userReport);
+    QCOMPARE(h.controller->state().catalogue().queue.size(), std::size_t(1));
+    // Cancel throws the draft away, and tells nothing again; OK writes back.
+    h.controller->beginCatalogueEdit();
+    h.controller->cancelCatalogueEdit();
+    h.controller->beginCatalogueEdit();
+    QVERIFY(h.controller->acceptCatalogueEdit());
     const QString log = QString::fromStdString(h.log.str());
     QCOMPARE(log.count(QString::fromStdString(newsReport + "\n")), 1);
     QCOMPARE(log.count(QString::fromStdString(userReport + "\n")), 1);
@@ -163,25 +167,26 @@ void StartUpTest::catalogueLinesThatCannotBeReadAreToldOnceAndOkKeepsThem() {
     QCOMPARE(catalogue.readAll().toStdString(), news);
 }
 
-void StartUpTest::queueIsCopiedIntoToParse() {
+void StartUpTest::queueIsShownAsTheRunsSites() {
     Harness h;
     h.home.write("news.txt",
                  "North\r\nhttp://n/\r\nhttp://n/a\r\nEast\r\nhttp://e/\r\nhttp://e/a\r\n"
                  "West\r\nhttp://w/\r\nhttp://w/a\r\n");
     h.home.write("user.txt", "West\r\nNorth\r\n");
-    QVERIFY(h.program->startUp({}));
-    ParseList& sections = h.window().toParse();
-    QCOMPARE(sections.count(), 2);
-    QCOMPARE(sections.entry(0), (QueueEntry{"West", 2}));
-    QCOMPARE(sections.entry(1), (QueueEntry{"North", 0}));
-    QCOMPARE(h.program->catalogue().rows.size(), std::size_t(3));
-    QVERIFY(!h.program->catalogueDialog()->isVisible());
+    QVERIFY(h.startUp({}));
+    const QAbstractItemModel* sections = h.control<QTreeView>("sectionsList")->model();
+    QCOMPARE(sections->rowCount(), 2);
+    QCOMPARE(sections->index(0, 0).data().toString(), QStringLiteral("West"));
+    QCOMPARE(sections->index(1, 0).data().toString(), QStringLiteral("North"));
+    QCOMPARE(h.state().catalogue().queue, (std::vector<QueueEntry>{{"West", 2}, {"North", 0}}));
+    QCOMPARE(h.state().catalogue().rows.size(), std::size_t(3));
+    QVERIFY(h.state().catalogueDraft() == nullptr);
 }
 
 void StartUpTest::windowIsShownInItsNormalState() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QVERIFY(h.window().isVisible());
     QVERIFY(!h.window().isMinimized());
     QCOMPARE(h.window().windowTitle(), QStringLiteral("Brindlemark 1.2"));
@@ -190,9 +195,10 @@ void StartUpTest::windowIsShownInItsNormalState() {
 void StartUpTest::controlStatesBetweenCyclesAndDuringOne() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     const ControlStates idle = controlStates(h);
     for (const auto& [name, enabled] : idle.enabled) {
+        if (name == "stopButton") continue;         // hidden until a cycle runs
         const bool expected = name != "proxyEdit";  // Proxy: unticked
         QVERIFY2(enabled == expected, qPrintable(name));
     }
@@ -211,23 +217,27 @@ void StartUpTest::controlStatesBetweenCyclesAndDuringOne() {
         QVERIFY2(!during->enabled[QLatin1String(name)], name);
     }
     for (const char* name : {"saveOptionsButton", "stopButton", "aboutButton", "closeAfterCycleBox",
-                             "showErrorDialogsBox", "sectionsList", "documentsList"}) {
+                             "showErrorDialogsBox", "sectionsList", "articlesTable"}) {
         QVERIFY2(during->enabled[QLatin1String(name)], name);
     }
     QVERIFY(during->stopVisible);
 
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Built));
     QCOMPARE(h.builder.jobs.size(), std::size_t(1));
     QCOMPARE(h.transfer.fetched, (std::vector<std::string>{kIndex, kArticle}));
     const ControlStates after = controlStates(h);
-    for (const auto& [name, enabled] : after.enabled) QVERIFY2(enabled, qPrintable(name));
+    // As before the cycle: the proxy box follows "Proxy:".
+    for (const auto& [name, enabled] : after.enabled)
+        QVERIFY2(enabled == idle.enabled.at(name), qPrintable(name));
     QVERIFY(!after.stopVisible);
-    QCOMPARE(h.window().toParse().count(), 1);
-    QCOMPARE(h.window().documentCount(), 0);
-    QVERIFY(!h.program->ended());
+    QCOMPARE(h.control<QTreeView>("sectionsList")->model()->rowCount(), 1);
+    // The run's articles stay in the table with their states.
+    const QAbstractItemModel* articles = h.control<QTableView>("articlesTable")->model();
+    QCOMPARE(articles->rowCount(), 1);
+    QVERIFY(!h.controller->ended());
 }
 
-void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
+void StartUpTest::unattendedRunMakesNoWindowAndEndsWithTheCycle() {
     Harness h;
     StoredOptions stored;
     stored.closeAfterCycle = 0;
@@ -237,18 +247,15 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
     stored.paperbackPath = h.home.file("paperback");
     h.home.writeProgram("paperback");
     h.home.write("options.dat", optionsDat(stored));
-    QVERIFY(h.program->startUp({.unattended = true}));
+    QVERIFY(h.startUp({.unattended = true}));
     // The empty queue fails the last check; no message, since the run
     // clears "Show error dialogs".
     QVERIFY(h.dialogs.messages.empty());
-    QCOMPARE(h.window().status(), std::string("No download sites chosen."));
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
-    QVERIFY(h.program->ended());
-    QCOMPARE(h.program->exitStatus(), 1);
-    QVERIFY(h.ticked("closeAfterCycleBox"));
-    QVERIFY(!h.ticked("showErrorDialogsBox"));
-    QVERIFY(h.window().isMinimized());
-    QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
+    QCOMPARE(h.state().status(), std::string("No download sites chosen."));
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::CheckFailed));
+    QVERIFY(h.controller->ended());
+    QCOMPARE(h.controller->exitStatus(), 1);
+    QVERIFY(!h.hasWindow());
     // Nothing of the run's settings was stored.
     QFile file(QString::fromStdString(h.home.file("options.dat")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -258,19 +265,17 @@ void StartUpTest::unattendedRunIsMinimizedAndEndsWithTheCycle() {
 void StartUpTest::unattendedRunThatBuildsEndsWithStatusZero() {
     Harness h;
     h.writeOneSite();
-    QString captionDuringCycle;
-    h.transfer.onStart = [&](const std::string&) { captionDuringCycle = h.window().windowTitle(); };
-    QVERIFY(h.program->startUp({.unattended = true}));
-    QVERIFY(h.runUntil([&] { return h.program->ended(); }));
-    QCOMPARE(captionDuringCycle, QStringLiteral("ZARN 1.2"));
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Built));
-    QVERIFY(h.program->ended());
-    QCOMPARE(h.program->exitStatus(), 0);
+    QVERIFY(h.startUp({.unattended = true}));
+    QVERIFY(h.runUntil([&] { return h.controller->ended(); }));
+    QVERIFY(!h.hasWindow());
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Built));
+    QVERIFY(h.controller->ended());
+    QCOMPARE(h.controller->exitStatus(), 0);
 }
 
 void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
     Harness h;
-    QVERIFY(h.program->startUp({.unattended = true}));
+    QVERIFY(h.startUp({.unattended = true}));
     // Nobody is there to close a box: none is shown.
     QVERIFY(h.dialogs.messages.isEmpty());
     QCOMPARE(h.log.str(),
@@ -278,24 +283,24 @@ void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
                          "Please set your options in Paperback before making any books.\n"
                          "Also, set your options and news preferences.\n"
                          "Configuration incomplete: Output File or Paperback location\n"));
-    QCOMPARE(h.window().status(),
+    QCOMPARE(h.state().status(),
              std::string("Configuration incomplete: Output File or Paperback location"));
-    QVERIFY(h.program->ended());
-    QCOMPARE(h.program->exitStatus(), 1);
+    QVERIFY(h.controller->ended());
+    QCOMPARE(h.controller->exitStatus(), 1);
 }
 
 void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     const std::string package = h.home.file("NEWS.pkg");
     h.dialogs.answers = {QString::fromStdString(package),
                          QStringLiteral("/opt/paperback/paperback.exe")};
     h.click("browseOutputButton");
     h.click("browseConverterButton");
     QCOMPARE(h.text("outputFileEdit"), package);
-    QCOMPARE(h.window().options().outputFolder, h.home.path() + "/");
-    QCOMPARE(h.window().options().outputName, std::string("NEWS.pkg"));
+    QCOMPARE(h.state().options().outputFolder, h.home.path() + "/");
+    QCOMPARE(h.state().options().outputName, std::string("NEWS.pkg"));
     QCOMPARE(h.text("converterEdit"), std::string("/opt/paperback/paperback.exe"));
     // Cancelling changes nothing.
     h.click("browseOutputButton");
@@ -307,60 +312,66 @@ void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {
     QFile::copy(QString::fromStdString(h.home.file("options.dat")),
                 QString::fromStdString(again.home.file("options.dat")));
     // The first program still holds its own folder; the second has another.
-    QVERIFY(again.program->startUp({}));
+    QVERIFY(again.startUp({}));
     QCOMPARE(again.text("bookTitleEdit"), std::string("Evening DD.MM"));
     QCOMPARE(again.text("outputFileEdit"), package);
-    QCOMPARE(again.window().options().outputName, std::string("NEWS.pkg"));
+    QCOMPARE(again.state().options().outputName, std::string("NEWS.pkg"));
     QCOMPARE(again.text("converterEdit"), std::string("/opt/paperback/paperback.exe"));
 }
 
 void StartUpTest::closeAfterCycleEndsTheProgram() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.setTicked("closeAfterCycleBox", true);
-    h.program->startCycle();
-    QVERIFY(h.runUntil([&] { return h.program->ended(); }));
-    QCOMPARE(h.program->exitStatus(), 0);
+    h.controller->startCycle();
+    QVERIFY(h.runUntil([&] { return h.controller->ended(); }));
+    QCOMPARE(h.controller->exitStatus(), 0);
 
     Harness failing;
     failing.home.write("options.dat", optionsDat({}));
-    QVERIFY(failing.program->startUp({}));
+    QVERIFY(failing.startUp({}));
     failing.setTicked("closeAfterCycleBox", true);
-    failing.program->startCycle();
-    QCOMPARE(failing.program->lastCycleResult(), std::optional(CycleResult::CheckFailed));
-    QVERIFY(failing.program->ended());
-    QCOMPARE(failing.program->exitStatus(), 1);
+    failing.controller->startCycle();
+    QCOMPARE(failing.controller->lastCycleResult(), std::optional(CycleResult::CheckFailed));
+    QVERIFY(failing.controller->ended());
+    QCOMPARE(failing.controller->exitStatus(), 1);
 
     Harness unbuilt;
     unbuilt.writeOneSite();
     unbuilt.builder.outcome = BuildOutcome::Unbuilt;
-    QVERIFY(unbuilt.program->startUp({.unattended = true}));
-    QVERIFY(unbuilt.runUntil([&] { return unbuilt.program->ended(); }));
-    QCOMPARE(unbuilt.program->lastCycleResult(), std::optional(CycleResult::Unbuilt));
-    QCOMPARE(unbuilt.program->exitStatus(), 1);
+    QVERIFY(unbuilt.startUp({.unattended = true}));
+    QVERIFY(unbuilt.runUntil([&] { return unbuilt.controller->ended(); }));
+    QCOMPARE(unbuilt.controller->lastCycleResult(), std::optional(CycleResult::Unbuilt));
+    QCOMPARE(unbuilt.controller->exitStatus(), 1);
 }
 
 void StartUpTest::pickMyNewsShowsTheCatalogueModally() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     bool shownModally = false;
-    QTimer::singleShot(0, h.program.get(), [&] {
-        FrmAvailable* dialog = h.program->catalogueDialog();
+    QString title;
+    bool draftWhileShown = false;
+    QTimer::singleShot(0, &h.window(), [&] {
+        auto* dialog = qobject_cast<CatalogueDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
         shownModally = dialog->isVisible() && dialog->isModal();
+        title = dialog->windowTitle();
+        draftWhileShown = h.state().catalogueDraft() != nullptr;
         dialog->reject();
     });
     h.click("pickMyNewsButton");
     QVERIFY(shownModally);
-    QVERIFY(!h.program->catalogueDialog()->isVisible());
-    QCOMPARE(h.program->catalogueDialog()->windowTitle(), QStringLiteral("My News Settings"));
+    QVERIFY(draftWhileShown);
+    QCOMPARE(title, QStringLiteral("My News Settings"));
+    QVERIFY(h.state().catalogueDraft() == nullptr);
 }
 
 void StartUpTest::closingWhileIdleEndsTheEventLoop() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     QTimer::singleShot(0, &h.window(), [&] { h.window().close(); });
     // Bounded: a loop that the close fails to end is ended by the guard.
     QTimer guard;
@@ -368,38 +379,38 @@ void StartUpTest::closingWhileIdleEndsTheEventLoop() {
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(30000);
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(h.program->ended());
+    QVERIFY(h.controller->ended());
 }
 
 void StartUpTest::closingDuringACycleTakesTheStopPathAndEnds() {
     Harness h;
     h.writeOneSite();
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     h.transfer.stall(kArticle);
-    h.program->startCycle();
+    h.controller->startCycle();
     QVERIFY(h.runUntil([&] { return h.home.exists("temp.dat"); }));
     h.window().close();
-    QVERIFY(h.program->ended());
-    QCOMPARE(h.program->lastCycleResult(), std::optional(CycleResult::Stopped));
+    QVERIFY(h.controller->ended());
+    QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Stopped));
     QVERIFY(!h.home.exists("temp.dat"));
     QVERIFY(h.builder.jobs.empty());
     QCOMPARE(h.transfer.waiting(), std::size_t(0));
-    QCOMPARE(h.window().status(), std::string("User stopped process before session completed."));
+    QCOMPARE(h.state().status(), std::string("User stopped process before session completed."));
 }
 
 void StartUpTest::secondProgramOnTheSameFolderEndsAtOnce() {
     Harness h;
     h.home.write("options.dat", optionsDat({}));
-    QVERIFY(h.program->startUp({}));
+    QVERIFY(h.startUp({}));
     FakeTransfer transfer;
-    FakeDialogs dialogs;
     FixedDateClock clock;
     FakeBuildPhase builder(clock);
-    Program second({transfer, dialogs, clock, builder, nullptr, {}});
+    std::ostringstream log;
+    Controller second({transfer, clock, builder, nullptr, {}, &log});
     QVERIFY(!second.startUp({}));
     QVERIFY(second.ended());
-    QVERIFY(second.window() == nullptr);
-    QVERIFY(dialogs.messages.empty());
+    // Nothing was read: the second instance has the defaults.
+    QCOMPARE(second.state().options(), Options{});
 }
 
 QTEST_MAIN(StartUpTest)

@@ -53,9 +53,17 @@ private:
 struct CheckRig {
     explicit CheckRig(const StoredOptions& stored) {
         home.write("options.dat", optionsDat(stored));
-        started = program.startUp({});
+        controller.setMessages(&messages);
+        started = controller.startUp({});
+        if (started) {
+            m_window = std::make_unique<MainWindow>(controller, dialogs);
+            controller.setMessages(&m_window->messages());
+            m_window->show();
+        }
     }
-    FrmMain& window() { return *program.window(); }
+    ~CheckRig() { controller.setMessages(nullptr); }
+    MainWindow& window() { return *m_window; }
+    std::string status() const { return controller.state().status(); }
 
     // The answer has come when the message has been shown.
     bool answered() {
@@ -67,8 +75,13 @@ struct CheckRig {
     FakeDialogs dialogs;
     FixedDateClock clock;
     FakeBuildPhase builder{clock};
-    Program program{{transfer, dialogs, clock, builder, nullptr, {}}};
+    std::ostringstream log;
+    Controller controller{{transfer, clock, builder, nullptr, {}, &log}};
+    WindowMessages messages{dialogs, nullptr};
     bool started = false;
+
+private:
+    std::unique_ptr<MainWindow> m_window;
 };
 
 }  // namespace version_check_fixtures
@@ -136,7 +149,7 @@ void UpdateCheckTest::answers() {
 
     CheckRig rig({});
     QVERIFY(rig.started);
-    FrmMain& window = rig.window();
+    MainWindow& window = rig.window();
     FakeDialogs& dialogs = rig.dialogs;
     window.findChild<QPushButton*>(QStringLiteral("checkForUpdateButton"))->click();
     QVERIFY(rig.answered());
@@ -151,12 +164,13 @@ void UpdateCheckTest::answers() {
         QCOMPARE(shown.text, message);
     }
     QVERIFY(!shown.text.contains(QLatin1Char('\n')));
-    QCOMPARE(window.status(), std::string("Not connected."));
+    QCOMPARE(rig.status(), std::string("Not connected."));
     for (const char* name :
          {"startButton", "pickMyNewsButton", "proxyEdit", "proxyBox", "checkForUpdateButton"}) {
-        QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+        const bool expected = std::string(name) != "proxyEdit";  // "Proxy:" unticked
+        QCOMPARE(window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), expected);
     }
-    QVERIFY(!rig.program.ended());
+    QVERIFY(!rig.controller.ended());
 }
 
 void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
@@ -165,7 +179,7 @@ void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
     stored.useProxy = 0;
     CheckRig rig(stored);
     QVERIFY(rig.started);
-    FrmMain& window = rig.window();
+    MainWindow& window = rig.window();
     FakeDialogs& dialogs = rig.dialogs;
     const auto enabled = [&](const char* name) {
         return window.findChild<QWidget*>(QLatin1String(name))->isEnabled();
@@ -180,7 +194,7 @@ void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
     std::string statusWhileShown;
     dialogs.onMessage = [&, record = dialogs.onMessage](const FakeDialogs::Message& m) {
         record(m);
-        statusWhileShown = window.status();
+        statusWhileShown = rig.status();
     };
     window.findChild<QPushButton*>(QStringLiteral("checkForUpdateButton"))->click();
     QVERIFY(!enabled("startButton"));  // locked while the fetch runs
@@ -191,8 +205,8 @@ void UpdateCheckTest::controlsAreLockedDuringTheCheckOnly() {
     QCOMPARE(whileShown["proxyBox"], false);
     QCOMPARE(whileShown["checkForUpdateButton"], true);
     QCOMPARE(statusWhileShown, std::string("Not connected."));
-    // Text3 comes back whether or not "Proxy:" is ticked.
-    QVERIFY(enabled("proxyEdit"));
+    // The proxy box follows "Proxy:" again.
+    QVERIFY(!enabled("proxyEdit"));
     QVERIFY(enabled("startButton"));
 }
 

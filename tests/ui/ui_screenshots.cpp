@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "program_harness.h"
-#include "ui/frm_available.h"
+#include "ui/catalogue_dialog.h"
 #include "ui/settings_dialog.h"
 
 using namespace bm;
@@ -47,33 +47,27 @@ bool save(QWidget& widget, const QString& path) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    TestHome home;
-    writeSample(home);
-    FakeTransfer transfer;
-    FakeDialogs dialogs;
-    FixedDateClock clock;
-    FakeBuildPhase builder(clock);
-    Program program({transfer, dialogs, clock, builder, nullptr, {}});
-    if (!program.startUp({})) return 1;
+    Harness h;
+    writeSample(h.home);
+    if (!h.startUp({})) return 1;
 
-    bool saved = save(*program.window(), folder + "/main_window.png");
-    FrmAvailable& dialog = *program.catalogueDialog();
-    dialog.show();
-    if (auto* names = dialog.findChild<QListWidget*>(QStringLiteral("siteNamesList"))) {
-        names->setCurrentRow(0);
-        if (names->item(0)) emit names->itemClicked(names->item(0));
+    bool saved = save(h.window(), folder + "/main_window.png");
+    {
+        h.controller->beginCatalogueEdit();
+        CatalogueDialog dialog(*h.controller, &h.window());
+        dialog.show();
+        saved = save(dialog, folder + "/catalogue_dialog.png") && saved;
+        dialog.reject();
     }
-    saved = save(dialog, folder + "/catalogue_dialog.png") && saved;
-    dialog.hide();
 
     // The Settings dialog is modal: it is pictured from inside its own loop.
     bool settingsSaved = false;
-    QTimer::singleShot(0, program.window(), [&] {
-        if (auto* settings = program.window()->findChild<SettingsDialog*>()) {
+    QTimer::singleShot(0, &h.window(), [&] {
+        if (auto* settings = h.window().findChild<SettingsDialog*>()) {
             settingsSaved = save(*settings, folder + "/settings_dialog.png");
             settings->reject();
         }
     });
-    program.editSettings();
+    h.window().editSettings();
     return saved && settingsSaved ? 0 : 1;
 }

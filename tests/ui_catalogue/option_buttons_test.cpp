@@ -98,31 +98,3 @@ void OptionButtonsTest::theDialogsAreSetUpAndShareTheirState() {
     // The save dialog starts with the last name the shared dialog held.
     QCOMPARE(dialogs.asked[2].fileName, QStringLiteral("/opt/pb/paperback"));
 }
-
-void OptionButtonsTest::saveOptionsReportsRefusalsAndFailures() {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("options.dat").toStdString();
-    bm::test::FakeDialogs dialogs;
-    Options options;
-    options.bookTitle = "News, DD.MM";
-    QVERIFY(bm::saveOptionsReporting(dialogs, nullptr, options, path));
-    Options loaded;
-    bm::loadOptions(loaded, path);
-    QCOMPARE(loaded.bookTitle, options.bookTitle);
-
-    const auto before = bm::readWholeFile(path);
-    options.proxyServer = "\"proxy\"";
-    QVERIFY(!bm::saveOptionsReporting(dialogs, nullptr, options, path));
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].icon, MessageIcon::Exclamation);
-    QVERIFY(dialogs.messages[0].text.contains("Proxy"));
-    QVERIFY(bm::readWholeFile(path) == before);
-
-    options.proxyServer.clear();
-    QVERIFY(QDir(dir.path()).mkdir("folder.dat"));
-    QVERIFY(!bm::saveOptionsReporting(dialogs, nullptr, options,
-                                      dir.filePath("folder.dat").toStdString()));
-    QCOMPARE(dialogs.messages.size(), 2);
-    QCOMPARE(dialogs.messages[1].icon, MessageIcon::Critical);
-    QVERIFY(dialogs.messages[1].text.contains("folder.dat"));
-}

@@ -11,5 +11,4 @@ private slots:
     void theFileNameMayHaveTwelveCharacters_data();
     void theFileNameMayHaveTwelveCharacters();
     void theDialogsAreSetUpAndShareTheirState();
-    void saveOptionsReportsRefusalsAndFailures();
 };

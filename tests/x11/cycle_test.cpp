@@ -29,7 +29,7 @@ TEST_F(X11Test, ACycleThroughTheDesktopEndsWithThePackageAndTheSuccessStatus) {
     std::filesystem::create_directory(folder.file("out"));
     CycleInputs inputs;
     inputs.options.bookTitle = "Daily DD.MM.YYYY";
-    inputs.options.outputFile = folder.file("out") + "/daily.pkg";
+    inputs.options.outputFile = folder.file("out") + "/daily-YYYYMMDD.pkg";
     inputs.options.paperbackPath = standinScript("");
     inputs.options.outputFolder = folder.file("out") + "/";
     inputs.options.outputName = "daily-YYYYMMDD.pkg";

@@ -1,0 +1,214 @@
+#include "app/opml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <unordered_set>
+
+#include "settings/catalogue_files.h"
+#include "settings/whole_file.h"
+#include "text/ascii.h"
+#include "text/failure.h"
+#include "text/url_resolver.h"
+
+namespace bm {
+
+namespace {
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct ContextFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocFree>;
+
+[[noreturn]] void refuse(const std::string& fileName, long line, const std::string& reason) {
+    throw Failure(failure::kRefused, fileName + ", line " + std::to_string(line) + ": " + reason);
+}
+
+bool named(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
+
+const xmlNode* child(const xmlNode* parent, const char* name) {
+    for (const xmlNode* node = parent->children; node; node = node->next)
+        if (named(node, name)) return node;
+    return nullptr;
+}
+
+// An attribute's value, or "" when there is none. Entities are never
+// expanded from outside the document.
+std::string attribute(const xmlNode* node, const char* name, const char* space = nullptr) {
+    xmlChar* value = space ? xmlGetNsProp(node, BAD_CAST name, BAD_CAST space)
+                           : xmlGetNoNsProp(node, BAD_CAST name);
+    if (!value) return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return std::string(ascii::trimBlanks(text));
+}
+
+// No network, no outside DTD, no entity substitution: an OPML file never
+// makes the program read anything else.
+Doc parse(const std::string& bytes, const std::string& fileName) {
+    std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+    if (!context) throw Failure(failure::kInternal, "The XML parser could not be made.");
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    Doc doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                              nullptr, options));
+    if (!doc || !context->wellFormed) {
+        const xmlError* error = xmlCtxtGetLastError(context.get());
+        std::string reason = error && error->message ? error->message : "not XML";
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        refuse(fileName, error ? error->line : 1, "not an OPML file (" + reason + ")");
+    }
+    return doc;
+}
+
+class Importer {
+public:
+    Importer(SiteCatalogue& catalogue) : m_catalogue(catalogue) {
+        for (const SiteEntry& site : catalogue.rows) {
+            m_addresses.insert(site.indexUrl);
+            m_names.insert(site.name);
+        }
+    }
+
+    void walk(const xmlNode* parent) {
+        for (const xmlNode* node = parent->children; node; node = node->next) {
+            if (!named(node, "outline")) continue;
+            take(node);
+            walk(node);  // nested outlines are folders of feeds
+        }
+    }
+
+    OpmlImport result;
+
+private:
+    void take(const xmlNode* outline) {
+        const std::string address = attribute(outline, "xmlUrl");
+        if (address.empty()) return;
+        if (!UrlResolver("").resolveHttp(address)) {
+            ++result.notHttp;
+            return;
+        }
+        if (!m_addresses.insert(address).second) {
+            ++result.alreadyThere;
+            return;
+        }
+        std::string name = attribute(outline, "text");
+        if (name.empty()) name = attribute(outline, "title");
+        if (name.empty()) name = address;
+        name = uniqueName(name);
+        m_catalogue.rows.push_back(
+            {name, address, attribute(outline, kOpmlMaskAttribute, kOpmlNamespace)});
+        result.added.push_back(name);
+    }
+
+    std::string uniqueName(const std::string& wanted) {
+        std::string name = wanted;
+        for (int n = 2; !m_names.insert(name).second; ++n)
+            name = wanted + " (" + std::to_string(n) + ")";
+        return name;
+    }
+
+    SiteCatalogue& m_catalogue;
+    std::unordered_set<std::string> m_addresses;
+    std::unordered_set<std::string> m_names;
+};
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                // Other control characters cannot stand in XML 1.0.
+                if (static_cast<unsigned char>(c) >= 0x20) out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+OpmlImport importOpml(const std::string& bytes, const std::string& fileName,
+                      SiteCatalogue& catalogue) {
+    const Doc doc = parse(bytes, fileName);
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root || !named(root, "opml"))
+        refuse(fileName, root ? xmlGetLineNo(root) : 1,
+               "not an OPML file (its document is no <opml>)");
+    const xmlNode* body = child(root, "body");
+    if (!body) refuse(fileName, xmlGetLineNo(root), "not an OPML file (it has no <body>)");
+    SiteCatalogue changed = catalogue;
+    Importer importer(changed);
+    importer.walk(body);
+    catalogue = std::move(changed);
+    return importer.result;
+}
+
+OpmlImport importOpmlFile(const std::string& path, SiteCatalogue& catalogue) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes) throw Failure(failure::kFileIo, "Cannot read " + path + ": there is no such file.");
+    return importOpml(*bytes, path, catalogue);
+}
+
+std::string importReport(const OpmlImport& imported, const std::string& fileName) {
+    const auto feeds = [](std::size_t n) {
+        return std::to_string(n) + (n == 1 ? " feed" : " feeds");
+    };
+    std::string text = "Imported " + feeds(imported.added.size()) + " from " + fileName;
+    if (imported.alreadyThere > 0)
+        text += "; " + feeds(static_cast<std::size_t>(imported.alreadyThere)) +
+                (imported.alreadyThere == 1 ? " was" : " were") + " in the catalogue already";
+    if (imported.notHttp > 0)
+        text += "; " + feeds(static_cast<std::size_t>(imported.notHttp)) +
+                " left out (no http or https address)";
+    return text + ".";
+}
+
+std::string opmlDocument(const SiteCatalogue& catalogue) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<opml version=\"2.0\" xmlns:brindlemark=\"" +
+        std::string(kOpmlNamespace) +
+        "\">\n"
+        "  <head>\n    <title>Brindlemark sites</title>\n  </head>\n  <body>\n";
+    for (const SiteEntry& site : catalogue.rows) {
+        text += "    <outline type=\"rss\" text=\"" + escaped(site.name) + "\" title=\"" +
+                escaped(site.name) + "\" xmlUrl=\"" + escaped(site.indexUrl) +
+                "\" brindlemark:" + kOpmlMaskAttribute + "=\"" + escaped(site.newsMask) + "\"/>\n";
+    }
+    return text + "  </body>\n</opml>\n";
+}
+
+void exportOpmlFile(const SiteCatalogue& catalogue, const std::string& path) {
+    writeFilesWhole({{path, opmlDocument(catalogue)}});
+}
+
+}  // namespace bm

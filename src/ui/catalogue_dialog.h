@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QSortFilterProxyModel>
+#include <string>
+
+#include "ui/catalogue_table_model.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace bm {
+
+class Controller;
+
+// "My News Settings", a view of the controller's draft of the catalogue:
+// the catalogue as one sortable table (Name, Site Index URL, News Mask) with
+// a filter box and the whole addresses, the queue beside it (reordered by
+// drag or by Up and Down), the boxes of a new site, and "Test Site". Every
+// edit goes to the controller, which checks it; OK writes news.txt and
+// user.txt, Cancel (or closing) throws the edits away.
+class CatalogueDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CatalogueDialog(Controller& controller, QWidget* parent = nullptr);
+    ~CatalogueDialog() override;
+
+    void accept() override;
+    void reject() override;
+
+    // The site selected in the table; empty when none is.
+    std::string selectedSite() const;
+    void selectSite(const std::string& name);
+    // The queued site selected; empty when none is.
+    std::string selectedQueued() const;
+
+private:
+    void buildControls();
+    QLayout* catalogueColumn();
+    QLayout* queueColumn();
+    QLayout* newSiteRow();
+    void connectControls();
+    void showQueue();
+    void queueMoved();
+    void addSiteToList();
+    void removeSiteFromList();
+    void addSelectedToQueue();
+    void removeSelectedFromQueue();
+    void moveSelected(int step);
+    void testSelectedSite();
+    void showSiteTest();
+    void fillBoxes(const QModelIndex& index);
+    QPushButton* button(const char* name) const;
+
+    Controller& m_controller;
+    CatalogueTableModel m_model;
+    QSortFilterProxyModel m_sorted;
+    QLineEdit* m_filter = nullptr;
+    QTableView* m_table = nullptr;
+    QListWidget* m_queue = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_indexUrl = nullptr;
+    QLineEdit* m_mask = nullptr;
+    QPlainTextEdit* m_testReport = nullptr;
+    bool m_showingQueue = false;
+};
+
+}  // namespace bm
