@@ -100,15 +100,17 @@ bool CycleRun::passStartUpChecks() {
         m_job.date = m_clock.today();
         m_job.title = fillDate(options.bookTitle, m_job.date);
         // The Output File as typed is the book's path; its folder is where
-        // the book goes.
-        m_datedOutputFile = fillDate(options.outputFile, m_job.date);
-        const OutputPathParts parts = splitOutputPath(m_datedOutputFile);
+        // the book goes. Only the file's name takes the date: a folder's own
+        // name may hold "MM" or "DD" (a temporary folder's random letters too).
+        const OutputPathParts parts = splitOutputPath(options.outputFile);
+        const std::string name = fillDate(parts.name, m_job.date);
+        m_datedOutputFile = parts.folder + name;
         const std::string folder = withoutTrailingSlashes(parts.folder);
-        m_wantedBookPath = inFolder(folder, parts.name);
+        m_wantedBookPath = inFolder(folder, name);
         m_job.packagePath = m_wantedBookPath;
         m_road = &m_roads.choose(m_job.packagePath);
         const bool converter = m_road->needsConverter();
-        if (parts.name.empty() || (converter && options.paperbackPath.empty()))
+        if (name.empty() || (converter && options.paperbackPath.empty()))
             failed = kSettingsComplete;
         else if (!folderExists(folder))
             failed = outputFolderMissing(folder);

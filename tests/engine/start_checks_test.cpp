@@ -153,6 +153,15 @@ TEST_F(RoadTest, AnEpubOutputOfAnyLetterCaseTakesTheEpubRoad) {
     EXPECT_TRUE(builder.jobs.empty());
 }
 
+TEST_F(RoadTest, DateTokensFillTheFileNameAndLeaveTheFolderAsTyped) {
+    const std::string typedFolder = folder.path() + "/YYYY MM DD YY";
+    std::filesystem::create_directory(typedFolder);
+    inputs.options.outputFile = typedFolder + "/newsMMDD.epub";
+    EXPECT_EQ(runWithRoads(), CycleResult::Built);
+    ASSERT_EQ(epub.jobs.size(), 1u);
+    EXPECT_EQ(epub.jobs[0].packagePath, typedFolder + "/news0305.epub");
+}
+
 TEST_F(RoadTest, AnyOtherOutputTakesTheConverterRoad) {
     for (const char* name : {"newsMMDD.pkg", "book.epub.pkg", "epub"}) {
         inputs.options.outputFile = folder.file(name);
