@@ -7,13 +7,11 @@
 // Usage: bm_bench_failing_feed PROGRAM [--items N]   (N: 2000 unless given)
 // Prints, for N and 10 N items, the exit status, the wall time and the
 // processor time of the program's process, then the ratio of the two.
+#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include <string>
 
 #include "bench_site.h"
+#include "unattended_process.h"
 
 namespace {
 
@@ -82,27 +81,16 @@ void readCycleLog(const std::filesystem::path& log, CycleCost& cost) {
 }
 
 CycleCost runCycle(const std::string& program, const std::filesystem::path& home) {
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("BRINDLEMARK_HOME", home.c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        const std::string log = (home / "status.log").string();
-        if (!freopen(log.c_str(), "w", stdout)) std::_Exit(2);
-        execl(program.c_str(), program.c_str(), "/auto", nullptr);
-        std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    const std::string log = (home / "status.log").string();
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0) std::exit(2);
+    const bm::bench::UnattendedProcess process = bm::bench::startUnattended(program, home, output);
+    close(output);
+    const bm::bench::UnattendedExit ended = bm::bench::waitUnattended(process);
     CycleCost cost;
-    cost.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
-    cost.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.status = ended.status;
+    cost.seconds = ended.seconds;
+    cost.processorSeconds = ended.processorSeconds;
     return cost;
 }
 

@@ -14,8 +14,6 @@
 //
 // The harvest of photos: bm_bench_memory build/src/app/brindlemark --pages 200
 //   --kilobytes 20 --image-kilobytes 300 --latency 50 --connections 8 --curl
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +25,7 @@
 
 #include "bench_photo.h"
 #include "bench_site.h"
+#include "unattended_process.h"
 
 namespace {
 
@@ -128,29 +127,16 @@ void readLog(int from, const std::filesystem::path& home,
 Run runProgram(const std::string& program, const std::filesystem::path& home) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) std::exit(2);
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("BRINDLEMARK_HOME", home.c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        close(pipeEnds[0]);
-        if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) std::_Exit(2);
-        execl(program.c_str(), program.c_str(), "/auto", nullptr);
-        std::_Exit(127);
-    }
+    const bm::bench::UnattendedProcess process =
+        bm::bench::startUnattended(program, home, pipeEnds[1]);
     close(pipeEnds[1]);
     Run run;
-    readLog(pipeEnds[0], home, started, run);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.seconds = secondsSince(started);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakMb = usage.ru_maxrss / 1024.0;
-    const auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
-    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    readLog(pipeEnds[0], home, process.started, run);
+    const bm::bench::UnattendedExit ended = bm::bench::waitUnattended(process);
+    run.status = ended.status;
+    run.seconds = ended.seconds;
+    run.peakMb = ended.peakMb;
+    run.processorSeconds = ended.processorSeconds;
     return run;
 }
 
