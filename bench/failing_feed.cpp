@@ -44,23 +44,6 @@ ClosedPort bindClosedPort() {
     return closed;
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A data folder with the feed's site queued, its mask the closed port's
-// articles, an EPUB output and no history.
-void writeFailingHome(const std::filesystem::path& home, const std::string& feed,
-                      const std::string& mask) {
-    std::filesystem::create_directories(home / "books");
-    writeFile(home / "news.txt", "Failing\r\n" + feed + "\r\n" + mask + "\r\n");
-    writeFile(home / "user.txt", "Failing\r\n");
-    const std::string books = (home / "books").string() + "/";
-    writeFile(home / "options.dat", "Failing\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n\r\n" + books +
-                                        "failing.epub\r\n\r\n" + books + "\r\nfailing.epub\r\n");
-    writeFile(home / "brindlemark.ini", "[Harvest]\nHistory=false\n");
-}
-
 struct CycleCost {
     int status = -1;
     double seconds = 0;
@@ -104,7 +87,9 @@ CycleCost measure(const std::string& program, int items, const ClosedPort& close
     char pattern[] = "/tmp/bm-bench-failing-XXXXXX";
     if (!mkdtemp(pattern)) std::exit(2);
     const std::filesystem::path home = pattern;
-    writeFailingHome(home, site.base() + "/index.html", shape.articleBase + "/a/");
+    // No history: every run tries every item.
+    bm::bench::writeUnattendedHome(home, "failing", site.base() + "/index.html",
+                                   shape.articleBase + "/a/", "[Harvest]\nHistory=false\n");
     CycleCost cost = runCycle(program, home);
     readCycleLog(home / "status.log", cost);
     bm::bench::stopBenchSite(site);

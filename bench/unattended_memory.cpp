@@ -73,21 +73,12 @@ Settings parse(int argc, char** argv) {
     return settings;
 }
 
-void write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A data folder with the site queued, an EPUB output in books/, and no
 // history and no merging of the pages (all alike), so each run takes every page.
 void writeHome(const std::filesystem::path& home, const std::string& base, int connections) {
-    std::filesystem::create_directories(home / "books");
-    write(home / "news.txt", "Bench\r\n" + base + "/index.html\r\n" + base + "/a/\r\n");
-    write(home / "user.txt", "Bench\r\n");
-    const std::string books = (home / "books").string() + "/";
-    write(home / "options.dat", "Bench\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n\r\n" + books +
-                                    "bench.epub\r\n\r\n" + books + "\r\nbench.epub\r\n");
-    write(home / "brindlemark.ini", "[Harvest]\nHistory=false\nSameStory=keep\nConnections=" +
-                                        std::to_string(connections) + "\n");
+    bm::bench::writeUnattendedHome(home, "bench", base + "/index.html", base + "/a/",
+                                   "[Harvest]\nHistory=false\nSameStory=keep\nConnections=" +
+                                       std::to_string(connections) + "\n");
 }
 
 struct Run {

@@ -5,8 +5,31 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace bm::bench {
+
+namespace {
+
+void writeHomeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+void writeUnattendedHome(const std::filesystem::path& home, const std::string& name,
+                         const std::string& index, const std::string& mask,
+                         const std::string& ini) {
+    std::filesystem::create_directories(home / "books");
+    writeHomeFile(home / "news.txt", name + "\r\n" + index + "\r\n" + mask + "\r\n");
+    writeHomeFile(home / "user.txt", name + "\r\n");
+    const std::string books = (home / "books").string() + "/";
+    const std::string book = name + ".epub";
+    writeHomeFile(home / "options.dat", name + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n\r\n" +
+                                            books + book + "\r\n\r\n" + books + "\r\n" + book +
+                                            "\r\n");
+    writeHomeFile(home / "brindlemark.ini", ini);
+}
 
 UnattendedProcess startUnattended(const std::string& program, const std::filesystem::path& home,
                                   int output) {

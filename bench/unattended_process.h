@@ -23,6 +23,12 @@ struct UnattendedExit {
     double peakMb = 0;
 };
 
+// A data folder for one unattended cycle: one site, named name, of the index
+// at index and the mask, queued; an EPUB output, books/<name>.epub; and
+// brindlemark.ini as given.
+void writeUnattendedHome(const std::filesystem::path& home, const std::string& name,
+                         const std::string& index, const std::string& mask, const std::string& ini);
+
 UnattendedProcess startUnattended(const std::string& program, const std::filesystem::path& home,
                                   int output);
 UnattendedExit waitUnattended(const UnattendedProcess& process);
