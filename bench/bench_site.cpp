@@ -29,6 +29,20 @@ std::string benchArticlePage(int number, std::size_t bytes, bool unmarked, bool 
     return page + "\n</body></html>";
 }
 
+std::string benchIndex(const SiteShape& shape) {
+    const std::string& base = shape.articleBase;
+    std::string index = shape.feed ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss "
+                                     "version=\"2.0\"><channel><title>Front page</title>\n"
+                                   : "<html><head><title>Front page</title></head><body>\n";
+    for (int i = 0; i < shape.articles; ++i) {
+        const std::string link = base + "/a/" + std::to_string(i) + ".html";
+        index += shape.feed ? "<item><title>Story " + std::to_string(i) + "</title><link>" + link +
+                                  "</link></item>\n"
+                            : "<a href=\"" + link + "\">Story</a>\n";
+    }
+    return index + (shape.feed ? "</channel></rss>" : "</body></html>");
+}
+
 BenchSite startBenchSite(const SiteShape& shape) {
     int ready[2];
     if (pipe(ready) != 0) std::exit(2);
@@ -41,14 +55,13 @@ BenchSite startBenchSite(const SiteShape& shape) {
         // A reader busy with a large page must not be cut off by the site.
         server.set_write_timeout(600, 0);
         server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        std::string index = "<html><head><title>Front page</title></head><body>\n";
-        for (int i = 0; i < shape.articles; ++i)
-            index += "<a href=\"/a/" + std::to_string(i) + ".html\">Story</a>\n";
-        index += "</body></html>";
+        const std::string index = benchIndex(shape);
+        const char* indexType =
+            shape.feed ? "application/rss+xml; charset=utf-8" : "text/html; charset=utf-8";
         const auto hold = std::chrono::milliseconds(shape.latencyMs);
         server.Get("/index.html", [&](const httplib::Request&, httplib::Response& response) {
             std::this_thread::sleep_for(hold);
-            response.set_content(index, "text/html; charset=utf-8");
+            response.set_content(index, indexType);
         });
         server.Get(R"(/a/(\d+)\.html)", [&](const httplib::Request& request,
                                             httplib::Response& response) {

@@ -19,6 +19,11 @@ struct SiteShape {
     // An image file (a JPEG) each article shows in a figure, at /i/N.jpg;
     // none when empty.
     std::string image{};
+    // Where the index's links point (base + "/a/N.html"); the site itself
+    // when empty.
+    std::string articleBase{};
+    // The index as an RSS feed of one item per article instead of a page.
+    bool feed = false;
 };
 
 struct BenchSite {
@@ -28,6 +33,8 @@ struct BenchSite {
 };
 
 BenchSite startBenchSite(const SiteShape& shape);
+// The index the site serves at /index.html: a page of links, or a feed.
+std::string benchIndex(const SiteShape& shape);
 void stopBenchSite(BenchSite& site);
 
 // An article page of about bytes, of paragraphs of plain prose; with a

@@ -14,8 +14,6 @@
 //
 // The harvest of photos: bm_bench_memory build/src/app/brindlemark --pages 200
 //   --kilobytes 20 --image-kilobytes 300 --latency 50 --connections 8 --curl
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +25,7 @@
 
 #include "bench_photo.h"
 #include "bench_site.h"
+#include "unattended_process.h"
 
 namespace {
 
@@ -74,21 +73,12 @@ Settings parse(int argc, char** argv) {
     return settings;
 }
 
-void write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A data folder with the site queued, an EPUB output in books/, and no
 // history and no merging of the pages (all alike), so each run takes every page.
 void writeHome(const std::filesystem::path& home, const std::string& base, int connections) {
-    std::filesystem::create_directories(home / "books");
-    write(home / "news.txt", "Bench\r\n" + base + "/index.html\r\n" + base + "/a/\r\n");
-    write(home / "user.txt", "Bench\r\n");
-    const std::string books = (home / "books").string() + "/";
-    write(home / "options.dat", "Bench\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n\r\n" + books +
-                                    "bench.epub\r\n\r\n" + books + "\r\nbench.epub\r\n");
-    write(home / "brindlemark.ini", "[Harvest]\nHistory=false\nSameStory=keep\nConnections=" +
-                                        std::to_string(connections) + "\n");
+    bm::bench::writeUnattendedHome(home, "bench", base + "/index.html", base + "/a/",
+                                   "[Harvest]\nHistory=false\nSameStory=keep\nConnections=" +
+                                       std::to_string(connections) + "\n");
 }
 
 struct Run {
@@ -128,29 +118,16 @@ void readLog(int from, const std::filesystem::path& home,
 Run runProgram(const std::string& program, const std::filesystem::path& home) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) std::exit(2);
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("BRINDLEMARK_HOME", home.c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        close(pipeEnds[0]);
-        if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) std::_Exit(2);
-        execl(program.c_str(), program.c_str(), "/auto", nullptr);
-        std::_Exit(127);
-    }
+    const bm::bench::UnattendedProcess process =
+        bm::bench::startUnattended(program, home, pipeEnds[1]);
     close(pipeEnds[1]);
     Run run;
-    readLog(pipeEnds[0], home, started, run);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.seconds = secondsSince(started);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakMb = usage.ru_maxrss / 1024.0;
-    const auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
-    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    readLog(pipeEnds[0], home, process.started, run);
+    const bm::bench::UnattendedExit ended = bm::bench::waitUnattended(process);
+    run.status = ended.status;
+    run.seconds = ended.seconds;
+    run.peakMb = ended.peakMb;
+    run.processorSeconds = ended.processorSeconds;
     return run;
 }
 

@@ -7,7 +7,6 @@
 
 #include "app/desktop_entry.h"
 #include "command_line.h"
-#include "deliver_command.h"
 #include "engine/build_phase.h"
 #include "page_commands.h"
 #include "settings/data_folder.h"
@@ -104,6 +103,14 @@ int runUnattended(const char* programName, bool verbose) {
     return entry ? entry(programName, verbose) : bm::kExitFailed;
 }
 
+using BookCommandEntry = int (*)(const bm::CommandLine*);
+
+int runBookCommand(const bm::CommandLine& line) {
+    auto entry = reinterpret_cast<BookCommandEntry>(
+        loadEntry(bm::kBookCommandsLibrary, bm::kBookCommandEntry));
+    return entry ? entry(&line) : bm::kExitFailed;
+}
+
 QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -132,14 +139,16 @@ int main(int argc, char** argv) {
             return runWindow(argv[0], line.has("verbose"));
         case bm::Command::Unattended:
             return runUnattended(argv[0], line.has("verbose"));
-        case bm::Command::Links:
         case bm::Command::Article:
+            if (line.has("epub")) return runBookCommand(line);
+            return bm::runPageCommand(line);
+        case bm::Command::Links:
         case bm::Command::Compare:
             return bm::runPageCommand(line);
         case bm::Command::TestSite:
             return bm::runSiteTestCommand(line);
         case bm::Command::Deliver:
-            return bm::runDeliverCommand(line);
+            return runBookCommand(line);
         case bm::Command::Set:
         case bm::Command::AddSite:
         case bm::Command::RemoveSite:

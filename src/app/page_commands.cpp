@@ -4,7 +4,6 @@
 #include "transfer_setup.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -18,7 +17,6 @@
 #include "engine/clock.h"
 #include "engine/status_log.h"
 #include "engine/story_comparison.h"
-#include "epub/article_book.h"
 #include "harvest/page_reading.h"
 #include "net/curl_transfer.h"
 #include "settings/catalogue_files.h"
@@ -123,23 +121,6 @@ void printLinks(const Page& page, const PageCommand& command, const HarvestSetti
     for (const std::string& link : index.links) std::cout << link << '\n';
 }
 
-// The one-article book, its images fetched as a cycle fetches them.
-bool writeBook(const ArticleText& read, const std::string& address, const std::string& path,
-               CurlTransfer& transfer, const IniSettings& settings) {
-    // The lines a cycle's log would hold, beside the book's own output.
-    StatusLog log(std::cerr, false);
-    ArticleBook book(transfer, settings.images, settings.harvest.connections, log);
-    std::optional<std::optional<Failure>> written;
-    book.write(read.article, address, read.title.value_or(""), SystemClock().today(), path,
-               [&](std::optional<Failure> failure) {
-                   written = std::move(failure);
-                   QCoreApplication::quit();
-               });
-    if (!written) QCoreApplication::exec();
-    if (*written) std::cerr << "brindlemark: " << (*written)->description() << '\n';
-    return !*written;
-}
-
 void printArticle(const ArticleText& read, const PageCommand& command) {
     if (command.format == "json") {
         std::cout << articleJson(read.article) << '\n';
@@ -148,16 +129,14 @@ void printArticle(const ArticleText& read, const PageCommand& command) {
     std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
-// Qt's application for what the command needs: the cover's fonts for a
-// book (on the offscreen platform: no display), the event loop for a fetch.
-std::unique_ptr<QCoreApplication> application(const PageCommand& command, bool fetches) {
+// Qt's application for what the command needs: the book's (QtGui's) for a
+// book, the event loop for a fetch.
+std::unique_ptr<QCoreApplication> application(const PageCommand& command, bool fetches,
+                                              const ArticleBookParts* book) {
     static int argc = 1;
     static char name[] = "brindlemark";
     static char* argv[] = {name, nullptr};
-    if (!command.epub.empty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }
+    if (!command.epub.empty()) return book->application(argc, argv);
     if (fetches) return std::make_unique<QCoreApplication>(argc, argv);
     return nullptr;
 }
@@ -192,7 +171,7 @@ int compareArticles(const CommandLine& line, CurlTransfer* transfer,
 
 }  // namespace
 
-int runPageCommand(const CommandLine& line) {
+int runPageCommand(const CommandLine& line, const ArticleBookParts* book) {
     PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask"),
                         "text",       line.value("epub")};
     if (line.has("format")) command.format = line.value("format");
@@ -206,11 +185,15 @@ int runPageCommand(const CommandLine& line) {
                      "own base).\n";
         return kExitUsage;
     }
+    if (!command.epub.empty() && !book) {
+        std::cerr << "brindlemark: --epub: this program cannot write books.\n";
+        return kExitFailed;
+    }
     const IniSettings settings = loadIniSettings(dataFile(kHarvestSettingsFileName)).settings;
     const HarvestSettings& harvest = settings.harvest;
     const bool fetches = std::any_of(line.operands.begin(), line.operands.end(),
                                      [](const std::string& source) { return isAddress(source); });
-    const std::unique_ptr<QCoreApplication> qt = application(command, fetches);
+    const std::unique_ptr<QCoreApplication> qt = application(command, fetches, book);
     std::unique_ptr<CurlTransfer> transfer;
     // A book fetches its images, whatever its page came from.
     if (qt) {
@@ -231,8 +214,8 @@ int runPageCommand(const CommandLine& line) {
         const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,
                                              harvest.unmarkedPages == UnmarkedPages::Readable);
         if (!command.epub.empty())
-            return writeBook(read, address, command.epub, *transfer, settings) ? kExitDone
-                                                                               : kExitFailed;
+            return book->write(read, address, command.epub, *transfer, settings) ? kExitDone
+                                                                                 : kExitFailed;
         printArticle(read, command);
     }
     std::cout.flush();
