@@ -45,6 +45,53 @@ void pairRuns(const std::vector<BandItem>& items, std::vector<StoryPair>& pairs)
     }
 }
 
+// Each band's keys in a row of their own (band-major), so that a band's sort
+// reads one short array. Written a block of articles at a time: a block's
+// keys for every band stay in cache, and each row gets a run of a block's
+// keys; one key at a time, each write would go to another page, and the time
+// would grow faster than the number of articles.
+std::vector<std::uint32_t> bandKeysByBand(const std::vector<StorySignature>& signatures,
+                                          const std::vector<std::uint32_t>& eligible) {
+    constexpr std::size_t kBlock = 256;
+    const std::size_t count = eligible.size();
+    std::vector<std::uint32_t> keys(kStoryBands * count);
+    std::vector<std::uint32_t> block(kStoryBands * kBlock);
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t size = std::min(kBlock, count - first);
+        for (std::size_t k = 0; k < size; ++k)
+            for (std::size_t band = 0; band < kStoryBands; ++band)
+                block[band * kBlock + k] = storyBandKey(signatures[eligible[first + k]], band);
+        for (std::size_t band = 0; band < kStoryBands; ++band)
+            std::copy_n(block.begin() + band * kBlock, size, keys.begin() + band * count + first);
+    }
+    return keys;
+}
+
+// The pairs ordered by later, then earlier, each once. A pair of copies meets
+// in nearly every band, so there are many times more pairs than articles:
+// they are spread by their later article (a counting sort, linear), and only
+// each article's few are sorted.
+std::vector<StoryPair> orderedOnce(const std::vector<StoryPair>& pairs, std::size_t articleCount) {
+    std::vector<std::size_t> starts(articleCount + 1, 0);
+    for (const StoryPair& pair : pairs) ++starts[pair.later + 1];
+    for (std::size_t article = 0; article < articleCount; ++article)
+        starts[article + 1] += starts[article];
+    std::vector<StoryPair> ordered(pairs.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const StoryPair& pair : pairs) ordered[next[pair.later]++] = pair;
+    auto kept = ordered.begin();
+    for (std::size_t article = 0; article < articleCount; ++article) {
+        const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(starts[article]);
+        const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(starts[article + 1]);
+        std::sort(first, last,
+                  [](const StoryPair& a, const StoryPair& b) { return a.earlier < b.earlier; });
+        for (auto pair = first; pair != last; ++pair)
+            if (pair == first || pair->earlier != (pair - 1)->earlier) *kept++ = *pair;
+    }
+    ordered.erase(kept, ordered.end());
+    return ordered;
+}
+
 }  // namespace
 
 std::uint32_t storyBandKey(const StorySignature& signature, std::size_t band) {
@@ -61,10 +108,7 @@ std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures) 
     std::vector<std::uint32_t> eligible;
     for (std::size_t at = 0; at < signatures.size(); ++at)
         if (!signatures[at].tooShort()) eligible.push_back(static_cast<std::uint32_t>(at));
-    std::vector<std::uint32_t> keys(kStoryBands * eligible.size());
-    for (std::size_t k = 0; k < eligible.size(); ++k)
-        for (std::size_t band = 0; band < kStoryBands; ++band)
-            keys[band * eligible.size() + k] = storyBandKey(signatures[eligible[k]], band);
+    const std::vector<std::uint32_t> keys = bandKeysByBand(signatures, eligible);
     std::vector<StoryPair> pairs;
     std::vector<BandItem> items(eligible.size());
     std::vector<BandItem> spare;
@@ -74,11 +118,7 @@ std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures) 
         sortByKey(items, spare);
         pairRuns(items, pairs);
     }
-    std::sort(pairs.begin(), pairs.end(), [](const StoryPair& a, const StoryPair& b) {
-        return a.later != b.later ? a.later < b.later : a.earlier < b.earlier;
-    });
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    return pairs;
+    return orderedOnce(pairs, signatures.size());
 }
 
 }  // namespace bm

@@ -1,6 +1,7 @@
 #include "engine/story_comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace bm {
@@ -48,6 +49,22 @@ std::string verdictText(StoryVerdict verdict) {
 }
 
 }  // namespace
+
+bool mayBeSameStory(const StorySignature& first, const StorySignature& second) {
+    constexpr double kNoiseDeviations = 4.0;
+    const auto& mine = first.minHash();
+    const auto& theirs = second.minHash();
+    int agreeing = 0;
+    for (std::size_t bin = 0; bin < mine.size(); ++bin) agreeing += mine[bin] == theirs[bin];
+    const double upper = agreeing + kNoiseDeviations * std::sqrt(std::max(agreeing, 1));
+    const double resemblance = std::min(1.0, upper / static_cast<double>(mine.size()));
+    const double a = static_cast<double>(first.shingles().size());
+    const double b = static_cast<double>(second.shingles().size());
+    if (a == 0 || b == 0) return true;
+    // shared = R (a + b) / (1 + R), of the smaller set.
+    const double containment = resemblance * (a + b) / (1 + resemblance) / std::min(a, b);
+    return containment >= kSameStoryContainment / 2;
+}
 
 StoryComparison compareStories(const StorySignature& first, const StorySignature& second) {
     StoryComparison comparison;

@@ -41,6 +41,13 @@ struct StoryComparison {
 inline constexpr double kSameStoryContainment = 0.5;
 inline constexpr int kLeastAgreeingBins = 9;
 
+// False only when the two MinHashes show the texts cannot be the same story:
+// even the count of agreeing bins plus four standard deviations of its noise
+// gives a containment below half the threshold. A cheap look at two arrays in
+// cache, before compareStories walks both shingle lists: most candidate pairs
+// among many articles are chance agreements in one band.
+bool mayBeSameStory(const StorySignature& first, const StorySignature& second);
+
 // Counted exactly on the two signatures' shingles: within a cycle, where both
 // texts are at hand.
 StoryComparison compareStories(const StorySignature& first, const StorySignature& second);

@@ -19,6 +19,7 @@ std::vector<StoryGroup> groupStories(const std::vector<StorySignature>& articles
         for (; pair != pairs.end() && pair->later == article; ++pair) {
             const std::size_t group = groupOf[pair->earlier];
             if (joined == kNoGroup && group != kNoGroup &&
+                mayBeSameStory(articles[pair->earlier], articles[article]) &&
                 compareStories(articles[pair->earlier], articles[article]).sameStory())
                 joined = group;
         }

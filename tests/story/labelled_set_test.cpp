@@ -72,5 +72,26 @@ TEST_F(LabelledSetTest, PrecisionAndRecallOfTheVerdict) {
     }
 }
 
+// The cheap look at two MinHashes before the exact count may only spare work:
+// it never rules out a pair the exact count calls one story, and rules out
+// most pairs of different articles.
+TEST_F(LabelledSetTest, TheMinHashLookRulesOutNoSameStory) {
+    int different = 0;
+    int ruledOut = 0;
+    for (const test::LabelledPair& pair : s_pairs) {
+        SCOPED_TRACE(pair.number);
+        const StorySignature first(pair.first);
+        const StorySignature second(pair.second);
+        if (compareStories(first, second).sameStory()) {
+            EXPECT_TRUE(mayBeSameStory(first, second));
+            EXPECT_TRUE(mayBeSameStory(second, first));
+        } else if (!pair.sameStory) {
+            ++different;
+            ruledOut += !mayBeSameStory(first, second);
+        }
+    }
+    EXPECT_GT(ruledOut, different / 2);
+}
+
 }  // namespace
 }  // namespace bm
