@@ -1,6 +1,6 @@
-# Shared by scripts/demo and the end-to-end test: a private X server, the
-# sample news site and a data folder that points at them. Source it; call
-# bm_cleanup on exit (the callers trap it).
+# Shared by scripts/demo, scripts/screenshots and the end-to-end test: a
+# private X server, the sample news site and a data folder that points at
+# them. Source it; call bm_cleanup on exit (the callers trap it).
 
 bm_pids=()
 
