@@ -1,6 +1,6 @@
-# Shared by scripts/demo and the end-to-end test: a private X server, the
-# sample news site and a data folder that points at them. Source it; call
-# bm_cleanup on exit (the callers trap it).
+# Shared by scripts/demo, scripts/screenshots and the end-to-end test: a
+# private X server, the sample news site and a data folder that points at
+# them. Source it; call bm_cleanup on exit (the callers trap it).
 
 bm_pids=()
 
@@ -28,23 +28,27 @@ bm_wait_file() {
     done
 }
 
-# bm_start_xvfb WORKDIR: starts Xvfb on a free display and exports DISPLAY.
+# bm_start_xvfb WORKDIR [XVFB ARGUMENTS...]: starts Xvfb on a free display
+# and exports DISPLAY.
 bm_start_xvfb() {
     local work=$1
+    shift
     : > "$work/display"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 "$@" 3> "$work/display" 2> "$work/xvfb.log" &
     bm_pids+=($!)
     bm_wait_file "$work/display" 20 || return 1
     export DISPLAY=":$(head -n1 "$work/display" | tr -d '[:space:]')"
 }
 
-# bm_start_site BUILDDIR WORKDIR [REQUESTLOG]: starts the sample site, which
-# logs each request to REQUESTLOG when given; sets BM_SITE_PORT.
+# bm_start_site BUILDDIR WORKDIR [REQUESTLOG [SITE ARGUMENTS...]]: starts the
+# sample site, which logs each request to REQUESTLOG when given; sets
+# BM_SITE_PORT.
 bm_start_site() {
     local build=$1 work=$2 log=()
     [ -n "${3:-}" ] && log=(--log "$3")
+    shift $(($# < 3 ? $# : 3))
     rm -f "$work/port"
-    "$build/tools/sample-site/sample-site" --port-file "$work/port" "${log[@]}" \
+    "$build/tools/sample-site/sample-site" --port-file "$work/port" "${log[@]}" "$@" \
         > /dev/null 2> "$work/site.log" &
     bm_pids+=($!)
     bm_wait_file "$work/port" 20 || return 1

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/controller.h"
+#include "ui/table_rows.h"
 #include "ui/widget_naming.h"
 
 namespace bm {
@@ -95,8 +96,13 @@ QLayout* CatalogueDialog::catalogueColumn() {
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    useTextHighRows(*m_table);
+    // Names are shown whole, within reason; the addresses have the rest.
     const int letter = fontMetrics().averageCharWidth();
-    m_table->horizontalHeader()->resizeSection(CatalogueTableModel::NameColumn, 16 * letter);
+    m_table->resizeColumnToContents(CatalogueTableModel::NameColumn);
+    const int nameWidth = m_table->horizontalHeader()->sectionSize(CatalogueTableModel::NameColumn);
+    m_table->horizontalHeader()->resizeSection(CatalogueTableModel::NameColumn,
+                                               std::clamp(nameWidth, 12 * letter, 30 * letter));
     m_table->horizontalHeader()->resizeSection(CatalogueTableModel::IndexUrlColumn, 40 * letter);
     column->addWidget(m_table, 1);
     column->addLayout(newSiteRow());

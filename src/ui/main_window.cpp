@@ -26,6 +26,7 @@
 #include "ui/log_panel.h"
 #include "ui/option_buttons.h"
 #include "ui/settings_dialog.h"
+#include "ui/table_rows.h"
 #include "ui/widget_naming.h"
 
 // The resource function lives in the global namespace.
@@ -37,9 +38,10 @@ namespace bm {
 
 namespace {
 
-// The size the window opens with the first time.
-constexpr int kWindowWidth = 900;
-constexpr int kWindowHeight = 600;
+// The size the window opens with the first time: the article titles get
+// room beside the fixed columns, and the window fits a 1366x768 laptop.
+constexpr int kWindowWidth = 1000;
+constexpr int kWindowHeight = 640;
 
 // Shows text in a box the user may be typing in only when it differs, so
 // the cursor stays where it was.
@@ -62,6 +64,7 @@ void setWidths(QTableView& table) {
     header.resizeSection(ArticlesModel::StateColumn, 22 * digit);
     header.resizeSection(ArticlesModel::SizeColumn, 10 * digit);
     header.resizeSection(ArticlesModel::ImagesColumn, 8 * digit);
+    useTextHighRows(table);
 }
 
 }  // namespace
@@ -97,9 +100,10 @@ void MainWindow::buildWindow() {
     m_form.sectionsList->setModel(&m_state.sites());
     m_form.articlesTable->setModel(&m_state.articles());
     setWidths(*m_form.articlesTable);
+    // The queue is short: its names are shown whole, and the state has the rest.
     m_form.sectionsList->header()->setStretchLastSection(true);
-    m_form.sectionsList->header()->resizeSection(SitesModel::SiteColumn,
-                                                 16 * fontMetrics().averageCharWidth());
+    m_form.sectionsList->header()->setSectionResizeMode(SitesModel::SiteColumn,
+                                                        QHeaderView::ResizeToContents);
     m_logPanel = new LogPanel(m_state.log(), this);
     addDockWidget(Qt::BottomDockWidgetArea, m_logPanel);
     m_logPanel->hide();
@@ -361,8 +365,12 @@ void MainWindow::restoreLayout() {
     restoreState(layout.value("Window/State").toByteArray());
     if (placed) return;
     resize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A small screen shows the whole window, frame and all.
+        const QRect room = screen->availableGeometry();
+        resize(size().boundedTo(room.size() * 9 / 10));
+        move(room.center() - rect().center());
+    }
 }
 
 void MainWindow::saveLayout() const {

@@ -169,8 +169,9 @@ QWidget* MainWindowForm::lists() {
     articlesLayout->addWidget(caption(articles, "documentsLabel",
                                       mainWindowTr("Documents left to download"), articlesTable));
     articlesLayout->addWidget(articlesTable);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 3);
+    // The sites list has room for a name and its state ("index read: 5 articles").
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 5);
     for (QWidget* list : std::initializer_list<QWidget*>{sectionsList, articlesTable})
         list->setMinimumHeight(4 * list->fontMetrics().height());
     return splitter;

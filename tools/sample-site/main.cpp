@@ -2,8 +2,10 @@
 // folder, dated by the server's date, on a loopback port.
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     std::string portFile;
     std::string logFile;
     Date date = today();
+    std::chrono::milliseconds delay{0};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--pages" && i + 1 < argc) {
@@ -99,11 +103,14 @@ int main(int argc, char** argv) {
             logFile = argv[++i];
         } else if (arg == "--date" && i + 1 < argc) {
             date = parseDate(argv[++i]);
+        } else if (arg == "--delay" && i + 1 < argc) {
+            delay = std::chrono::milliseconds(std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr,
                          "usage: sample-site [--pages DIR] [--port-file FILE] [--log FILE] [--date "
-                         "YYYY-MM-DD]\n"
-                         "Serves the sample news sites on 127.0.0.1, on a free port it prints.\n");
+                         "YYYY-MM-DD] [--delay MS]\n"
+                         "Serves the sample news sites on 127.0.0.1, on a free port it prints;\n"
+                         "--delay holds each answer for MS milliseconds.\n");
             return arg == "--help" ? 0 : 2;
         }
     }
@@ -137,6 +144,8 @@ int main(int argc, char** argv) {
         log << res.status << " " << req.path << " via=" << (via.empty() ? "-" : via) << std::endl;
     });
     server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        // A slow site keeps a cycle under way long enough to be pictured.
+        std::this_thread::sleep_for(delay);
         auto route = routes.find(req.path);
         std::string body;
         if (route != routes.end() && route->second == "!500") {
