@@ -72,7 +72,7 @@ bool MailPasswordBox::keyTyped(const DeliverySettings& settings) {
         try {
             parseSmtpServer(settings.smtpServer, settings.smtpSecurity);
         } catch (const Failure& failure) {
-            problem = qs(failure.description());
+            problem = qs(failure.description()) + QLatin1Char('.');
         }
     }
     if (problem.isEmpty()) return true;
