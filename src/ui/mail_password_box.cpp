@@ -1,10 +1,10 @@
 #include "ui/mail_password_box.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "app/controller.h"
 #include "net/password_result.h"
@@ -17,7 +17,7 @@ namespace bm {
 
 MailPasswordBox::MailPasswordBox(Controller& controller, DialogServices& dialogs,
                                  std::function<DeliverySettings()> typed, QWidget* parent)
-    : QGroupBox(tr("Mail server password"), parent),
+    : QGroupBox(tr("Mail server password, kept in the desktop's keyring"), parent),
       m_controller(controller),
       m_dialogs(dialogs),
       m_typed(std::move(typed)),
@@ -29,16 +29,14 @@ MailPasswordBox::MailPasswordBox(Controller& controller, DialogServices& dialogs
     setObjectName(QStringLiteral("mailPasswordBox"));
     m_password->setEchoMode(QLineEdit::Password);
     m_report->setWordWrap(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_password, 1);
-    buttons->addWidget(m_store);
-    buttons->addWidget(m_forget);
-    auto* form = new QGridLayout(this);
-    form->addWidget(named(new QLabel(tr("Password (kept in the desktop's keyring):"), this),
-                          QStringLiteral("smtpPasswordLabel")),
-                    0, 0);
-    form->addLayout(buttons, 1, 0);
-    form->addWidget(m_report, 2, 0);
+    auto* line = new QHBoxLayout;
+    line->addWidget(named(new QLabel(tr("Password:"), this), QStringLiteral("smtpPasswordLabel")));
+    line->addWidget(m_password, 1);
+    line->addWidget(m_store);
+    line->addWidget(m_forget);
+    auto* form = new QVBoxLayout(this);
+    form->addLayout(line);
+    form->addWidget(m_report);
     connect(m_store, &QPushButton::clicked, this, &MailPasswordBox::store);
     connect(m_forget, &QPushButton::clicked, this, &MailPasswordBox::forget);
     connect(m_password, &QLineEdit::textChanged, this, &MailPasswordBox::showKeyring);

@@ -1,10 +1,11 @@
 // Writes pictures of the main window, the catalogue dialog and the Settings
-// dialog, as the program shows them over a small sample data folder, into the
-// folder given as the argument. Run it on a real X server (see
-// screenshots.sh).
+// dialog (its first page and its Delivery page), as the program shows them
+// over a small sample data folder, into the folder given as the argument. Run
+// it on a real X server (see screenshots.sh).
 #include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -32,7 +33,11 @@ void writeSample(const TestHome& home) {
     stored.outputFolder = "/home/reader/newton/";
     stored.outputName = "ZARN.pkg";
     home.write("options.dat", optionsDat(stored));
-    home.write("brindlemark.ini", "[Harvest]\nConnections=6\nOldestArticleDays=3\n");
+    home.write("brindlemark.ini",
+               "[Harvest]\nConnections=6\nOldestArticleDays=3\n"
+               "[Delivery]\nMailTo=my-reader@kindle.example\nMailFrom=me@mail.example\n"
+               "SmtpServer=smtp.mail.example:587\nSmtpUser=me@mail.example\n"
+               "CopyTo=/media/me/READER/news\n");
 }
 
 bool save(QWidget& widget, const QString& path) {
@@ -65,6 +70,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &h.window(), [&] {
         if (auto* settings = h.window().findChild<SettingsDialog*>()) {
             settingsSaved = save(*settings, folder + "/settings_dialog.png");
+            settings->findChild<QTabWidget*>()->setCurrentWidget(
+                settings->findChild<QWidget*>(QStringLiteral("deliveryPage")));
+            settingsSaved = save(*settings, folder + "/settings_delivery.png") && settingsSaved;
             settings->reject();
         }
     });
