@@ -61,4 +61,10 @@ void AppState::setSiteTest(bool running, const std::string& report) {
     emit siteTestChanged();
 }
 
+void AppState::setKeyring(bool busy, const std::string& report) {
+    m_keyringBusy = busy;
+    m_keyringReport = report;
+    emit keyringChanged();
+}
+
 }  // namespace bm

@@ -47,6 +47,10 @@ public:
     // "Test Site": whether one runs, and what the last one found.
     bool siteTestRunning() const { return m_siteTestRunning; }
     const std::string& siteTestReport() const { return m_siteTestReport; }
+    // The mail password's keyring: whether it is being asked, and its last
+    // answer, in one line.
+    bool keyringBusy() const { return m_keyringBusy; }
+    const std::string& keyringReport() const { return m_keyringReport; }
     // The book the last cycle built; empty when none was.
     const std::string& lastBook() const { return m_lastBook; }
 
@@ -70,6 +74,7 @@ signals:
     void statusChanged();
     void lastBookChanged();
     void siteTestChanged();
+    void keyringChanged();
 
 private:
     friend class Controller;
@@ -85,6 +90,7 @@ private:
     void setStatus(const std::string& text);
     void setLastBook(const std::string& path);
     void setSiteTest(bool running, const std::string& report);
+    void setKeyring(bool busy, const std::string& report);
 
     std::string m_dataFolder;
     Options m_options;
@@ -102,6 +108,8 @@ private:
     std::string m_lastBook;
     bool m_siteTestRunning = false;
     std::string m_siteTestReport;
+    bool m_keyringBusy = false;
+    std::string m_keyringReport;
     SitesModel m_sites;
     ArticlesModel m_articles;
     LogModel m_log;

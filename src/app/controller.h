@@ -15,6 +15,7 @@
 #include "engine/clock.h"
 #include "engine/cycle_run.h"
 #include "engine/status_log.h"
+#include "net/mail_keyring.h"
 #include "net/transfer.h"
 
 namespace bm {
@@ -41,6 +42,9 @@ struct ControllerParts {
     std::ostream* log = nullptr;
     // How a cycle mails its book ([Delivery] MailTo); none: it cannot.
     MailSenderFactory mailSenders = {};
+    // Where the Settings dialog keeps the mail server's password; none: no
+    // keyring answers.
+    MailKeyring* keyring = nullptr;
 };
 
 // The program's controller: it alone changes the application state. It
@@ -91,6 +95,14 @@ public:
     // "Settings..." accepted: writes brindlemark.ini; the program and the
     // transfer take the values written.
     bool saveIniSettings(const IniSettings& settings);
+    // "Store in Keyring" and "Forget" of the Settings dialog: the password of
+    // user at server (as SmtpUser and SmtpServer hold them) goes to the
+    // keyring alone, never to a file or the log. The answer comes into the
+    // state without the dialog waiting for it; one asked while another is
+    // under way is not started. The caller wipes its copy of the password.
+    void storeMailPassword(const std::string& user, const std::string& server,
+                           const std::string& password);
+    void forgetMailPassword(const std::string& user, const std::string& server);
 
     void startCycle();
     void stopCycle();
@@ -143,6 +155,9 @@ private:
     CycleInputs cycleInputs(ErrorPolicy& policy) const;
     void cycleEnded(CycleResult result);
     void updateCheckAnswered(const UpdateVerdict& verdict);
+    // Starts a keyring job: busy says so, then the answer or done.
+    void askKeyring(const char* busy, const char* done,
+                    const std::function<void(MailKeyring&, MailKeyring::Done)>& job);
     bool editDraft(const std::function<std::vector<Notice>(class CatalogueEditor&)>& edit);
     void endProgram(int status);
     std::string dataFile(const char* name) const;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "net/mail_addresses.h"
 #include "text/ascii.h"
@@ -39,16 +41,6 @@ void checkSize(std::int64_t bytes, int maxMegabytes) {
                                              std::to_string(maxMegabytes) + " MB)");
 }
 
-SmtpServerAddress checkedServer(const DeliverySettings& settings) {
-    const SmtpServerAddress server = parseSmtpServer(settings.smtpServer, settings.smtpSecurity);
-    if (settings.smtpSecurity == SmtpSecurity::None && !server.loopback)
-        throw Failure(failure::kRefused,
-                      "SmtpSecurity=none is only for a mail server on this machine "
-                      "(127.0.0.1, ::1 or localhost), not " +
-                          server.host + "; nothing was sent");
-    return server;
-}
-
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -61,11 +53,40 @@ std::string contentTypeOf(const std::string& fileName) {
 
 }  // namespace
 
+SmtpServerAddress checkedMailServer(const DeliverySettings& settings) {
+    const SmtpServerAddress server = parseSmtpServer(settings.smtpServer, settings.smtpSecurity);
+    if (settings.smtpSecurity == SmtpSecurity::None && !server.loopback)
+        throw Failure(failure::kRefused,
+                      "SmtpSecurity=none is only for a mail server on this machine "
+                      "(127.0.0.1, ::1 or localhost), not " +
+                          server.host);
+    return server;
+}
+
+std::optional<MailSettingProblem> mailSettingProblem(const DeliverySettings& settings) {
+    if (settings.mailTo.empty()) return std::nullopt;
+    // In the order a mailing meets them; each check is the mailing's own.
+    const std::vector<std::pair<const char*, std::function<void()>>> checks = {
+        {"MailTo", [&] { mailAddressList(settings.mailTo, "MailTo"); }},
+        {"MailFrom", [&] { mailAddress(settings.mailFrom, "MailFrom"); }},
+        {"SmtpServer", [&] { parseSmtpServer(settings.smtpServer, settings.smtpSecurity); }},
+        {"SmtpSecurity", [&] { checkedMailServer(settings); }},
+    };
+    for (const auto& [key, check] : checks) {
+        try {
+            check();
+        } catch (const Failure& failure) {
+            return MailSettingProblem{key, failure.description()};
+        }
+    }
+    return std::nullopt;
+}
+
 MailPlan planMail(const DeliverySettings& settings, const MailBook& book) {
     MailPlan plan;
     plan.recipients = mailAddressList(settings.mailTo, "MailTo");
     plan.from = mailAddress(settings.mailFrom, "MailFrom");
-    const SmtpServerAddress server = checkedServer(settings);
+    const SmtpServerAddress server = checkedMailServer(settings);
     plan.url = server.url(settings.smtpSecurity);
     plan.security = settings.smtpSecurity;
     plan.loopbackOnly = settings.smtpSecurity == SmtpSecurity::None;

@@ -2,15 +2,27 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDBusConnection>
 #include <QTimer>
 
 namespace bm {
 
 namespace {
 
-std::string keyringFailure(const QKeychain::Job& job) {
+std::string keyringFailure(const QString& reason) {
+    // One line, whatever the keyring's own words.
     return "The keyring could not be used for the mail password: " +
-           job.errorString().toStdString();
+           reason.simplified().toStdString();
+}
+
+std::string keyringFailure(const QKeychain::Job& job) {
+    return keyringFailure(job.errorString());
+}
+
+// Every keyring QtKeychain reaches here is a service of the session bus;
+// under cron there is none, and the bus library's own words would only puzzle.
+bool sessionBusAnswers() {
+    return QDBusConnection::sessionBus().isConnected();
 }
 
 }  // namespace
@@ -33,7 +45,20 @@ void SmtpKeyring::startJob(QKeychain::Job* job, const std::string& key,
     job->start();
 }
 
+bool SmtpKeyring::refusedWithoutSession(Stored done) {
+    if (sessionBusAnswers()) return false;
+    const Failure failure(failure::kRefused,
+                          keyringFailure(QStringLiteral("no keyring answers without a desktop "
+                                                        "session")));
+    QTimer::singleShot(0, &m_context, [done = std::move(done), failure] { done(failure); });
+    return true;
+}
+
 void SmtpKeyring::read(const std::string& user, const std::string& server, PasswordDone done) {
+    if (refusedWithoutSession([done](std::optional<Failure> failure) {
+            done({{}, std::move(failure)});
+        }))
+        return;
     const std::string key = keyFor(user, server);
     auto* job = new QKeychain::ReadPasswordJob(kService, &m_context);
     startJob(job, key, [this, key, done = std::move(done)](QKeychain::Job& finished) {
@@ -57,6 +82,7 @@ void SmtpKeyring::read(const std::string& user, const std::string& server, Passw
 
 void SmtpKeyring::store(const std::string& user, const std::string& server,
                         const std::string& password, Stored done) {
+    if (refusedWithoutSession(done)) return;
     auto* job = new QKeychain::WritePasswordJob(kService, &m_context);
     job->setTextData(QString::fromStdString(password));
     startJob(job, keyFor(user, server), [this, done = std::move(done)](QKeychain::Job& finished) {
@@ -68,6 +94,7 @@ void SmtpKeyring::store(const std::string& user, const std::string& server,
 }
 
 void SmtpKeyring::forget(const std::string& user, const std::string& server, Stored done) {
+    if (refusedWithoutSession(done)) return;
     auto* job = new QKeychain::DeletePasswordJob(kService, &m_context);
     startJob(job, keyFor(user, server), [this, done = std::move(done)](QKeychain::Job& finished) {
         std::optional<Failure> failure;

@@ -61,6 +61,9 @@ struct TextKind {
     IniField<std::string> field;
     // Shown in an empty box.
     const char* emptyMeaning;
+    // For a folder: the title of the dialog that picks one; nullptr for
+    // any other text.
+    const char* folderTitle = nullptr;
 };
 
 using IniValueKind = std::variant<WholeNumberKind, FlagKind, ChoiceKind, FileKind, TextKind>;

@@ -62,8 +62,9 @@ constexpr auto deliveryField() {
 
 template <auto Member>
 IniSetting deliveryText(const char* key, const char* controlName, const char* caption,
-                        const char* emptyMeaning) {
-    return {kDelivery, key, caption, controlName, TextKind{deliveryField<Member>(), emptyMeaning}};
+                        const char* emptyMeaning, const char* folderTitle = nullptr) {
+    return {kDelivery, key, caption, controlName,
+            TextKind{deliveryField<Member>(), emptyMeaning, folderTitle}};
 }
 
 // [Delivery]: where the book goes once built. The password is no setting.
@@ -88,7 +89,8 @@ std::vector<IniSetting> deliveryRows() {
         number(kDelivery, kMailMaxMBSetting, deliveryField<&DeliverySettings::mailMaxMB>(),
                "mailMaxMB", "Largest book to mail (MB):"),
         deliveryText<&DeliverySettings::copyTo>(
-            "CopyTo", "copyTo", "Copy the book to the reader's folder:", "Not copied"),
+            "CopyTo", "copyTo", "Copy the book to the reader's folder:", "Not copied",
+            "Locate the Reader's Folder"),
     };
 }
 

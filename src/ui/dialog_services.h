@@ -37,6 +37,10 @@ public:
     // text when cancelled. On a choice, state.fileName becomes that path.
     virtual QString saveFile(QWidget* parent, FileDialogState& state) = 0;
     virtual QString openFile(QWidget* parent, FileDialogState& state) = 0;
+    // Show the folder dialog (state.title; state.fileName: the folder it
+    // starts in, and then the one chosen); return the chosen folder, or an
+    // empty text when cancelled.
+    virtual QString openFolder(QWidget* parent, FileDialogState& state) = 0;
     // Hands an address (a web page, a book, a folder) to the desktop's
     // browser or file manager; returns at once.
     virtual void openUrl(const QUrl& url) = 0;

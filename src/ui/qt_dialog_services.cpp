@@ -65,6 +65,14 @@ QString showFileDialog(QWidget* parent, FileDialogState& state, QFileDialog::Acc
     return chosen;
 }
 
+// The folder path names when it exists, else the nearest one above it: a
+// reader's folder is not there while the reader is unplugged.
+QString existingFolder(const QString& path) {
+    QFileInfo folder(path);
+    while (!folder.isDir() && !folder.isRoot()) folder.setFile(folder.absolutePath());
+    return folder.absoluteFilePath();
+}
+
 }  // namespace
 
 void QtDialogServices::message(QWidget* parent, const QString& text, MessageIcon icon) {
@@ -86,6 +94,17 @@ QString QtDialogServices::saveFile(QWidget* parent, FileDialogState& state) {
 
 QString QtDialogServices::openFile(QWidget* parent, FileDialogState& state) {
     return showFileDialog(parent, state, QFileDialog::AcceptOpen);
+}
+
+QString QtDialogServices::openFolder(QWidget* parent, FileDialogState& state) {
+    QFileDialog dialog(parent, state.title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!state.fileName.isEmpty()) dialog.setDirectory(existingFolder(state.fileName));
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty()) state.fileName = chosen;
+    return chosen;
 }
 
 QString qtNameFilters(const QString& filter) {

@@ -12,6 +12,8 @@ public:
     void message(QWidget* parent, const QString& text, MessageIcon icon) override;
     QString saveFile(QWidget* parent, FileDialogState& state) override;
     QString openFile(QWidget* parent, FileDialogState& state) override;
+    // Starts in the nearest folder of state.fileName that exists.
+    QString openFolder(QWidget* parent, FileDialogState& state) override;
     void openUrl(const QUrl& url) override;
 };
 

@@ -1,28 +1,29 @@
 #pragma once
 
 #include <QDialog>
-#include <string>
-#include <vector>
 
 #include "settings/ini_setting.h"
 #include "settings/ini_settings.h"
+#include "ui/setting_controls.h"
 
-class QGridLayout;
 class QLayout;
 class QLineEdit;
+class QTabWidget;
 
 namespace bm {
 
 class Controller;
 class DialogServices;
 
-// "Settings": everything of brindlemark.ini, one control per setting of the
-// table, in its order, over the settings in force. Each number is entered in
-// a box that takes only its allowed values, with the range written beside
-// it. OK hands the values to the controller, which writes the file whole;
-// a value that is not complete, a file that cannot be read or a failed
-// write is shown in a message box and the dialog stays open. Cancel
-// changes nothing.
+// "Settings": everything of brindlemark.ini, a page for each section of the
+// settings table ([Harvest], [Images], [Book], [Delivery]) with one control
+// per setting, in the table's order, over the settings in force. Each number
+// is entered in a box that takes only its allowed values, with the range
+// written beside it. OK hands the values to the controller, which writes the
+// file whole; a value that is not complete, a file that cannot be read, mail
+// settings a mailing would refuse, or a failed write is shown in a message
+// box and the dialog stays open on that setting. Cancel changes nothing.
+// The Delivery page also takes the mail server's password for the keyring.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -35,31 +36,22 @@ public:
     void accept() override;
 
 private:
-    // A setting of the table and the control that edits it.
-    struct Row {
-        const IniSetting* setting;
-        QWidget* control;
-    };
-
-    void buildControls();
-    QWidget* addControl(QGridLayout& grid, const IniSetting& setting);
-    // The setting's caption on a new row, over columns; returns the row.
-    int addCaption(QGridLayout& grid, const IniSetting& setting, int columns);
-    QWidget* addNumber(QGridLayout& grid, const IniSetting& setting, const WholeNumberKind& number);
-    QWidget* addFlag(QGridLayout& grid, const IniSetting& setting, const FlagKind& flag);
-    QWidget* addChoice(QGridLayout& grid, const IniSetting& setting, const ChoiceKind& choice);
-    QWidget* addFile(QGridLayout& grid, const IniSetting& setting, const FileKind& file);
-    QWidget* addText(QGridLayout& grid, const IniSetting& setting, const TextKind& text);
-    void followFlags();
+    void buildPages();
+    QWidget* addPage(const char* section);
     QLayout* buttonRow();
     bool numbersComplete();
     bool filesReadable();
+    bool mailSettingsSound();
+    // A message about the setting's control, shown on its page with the focus in it.
+    void refuse(QWidget& control, const QString& message);
+    void browse(QLineEdit& box, const IniSetting& setting);
     void browseFile(QLineEdit& box, const FileKind& file);
+    void browseFolder(QLineEdit& box, const TextKind& folder);
 
     Controller& m_controller;
-    IniSettings m_given;
     DialogServices& m_dialogs;
-    std::vector<Row> m_rows;
+    SettingControls m_controls;
+    QTabWidget* m_pages;
 };
 
 }  // namespace bm

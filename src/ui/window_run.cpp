@@ -4,6 +4,7 @@
 
 #include "app/desktop_entry.h"
 #include "app/desktop_parts.h"
+#include "net/smtp_keyring.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialog_services.h"
 
@@ -15,7 +16,11 @@ extern "C" int bm_runWindow(const char* programName, bool verbose) {
     QApplication::setDesktopFileName(QStringLiteral("brindlemark"));
     bm::DesktopParts parts;
     bm::QtDialogServices dialogs;
-    bm::Controller controller(parts.controllerParts());
+    // Only the window stores the mail password; the runs without one read it.
+    bm::SmtpKeyring keyring;
+    bm::ControllerParts controllerParts = parts.controllerParts();
+    controllerParts.keyring = &keyring;
+    bm::Controller controller(std::move(controllerParts));
     parts.connectStopSignals(controller);
     // The window is made once the single instance is settled; a start-up
     // message before it has no window to stand over.

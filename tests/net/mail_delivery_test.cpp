@@ -223,7 +223,7 @@ TEST_F(MailDeliveryTest, TheBookReachesTheServerOrTheFailureSaysWhyInOneLine) {
          .security = SmtpSecurity::None,
          .password = Password::NoLogin,
          .failure = "SmtpSecurity=none is only for a mail server on this machine (127.0.0.1, "
-                    "::1 or localhost), not 203.0.113.5; nothing was sent"},
+                    "::1 or localhost), not 203.0.113.5"},
         {.name = "book over MailMaxMB",
          .server = Server::StartTls,
          .security = SmtpSecurity::StartTls,

@@ -15,6 +15,10 @@ QString FakeDialogs::openFile(QWidget*, FileDialogState& state) {
     return answer(state);
 }
 
+QString FakeDialogs::openFolder(QWidget*, FileDialogState& state) {
+    return answer(state);
+}
+
 QString FakeDialogs::answer(FileDialogState& state) {
     asked.append(state);
     const QString chosen = answers.isEmpty() ? QString() : answers.takeFirst();

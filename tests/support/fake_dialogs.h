@@ -23,6 +23,7 @@ public:
     void message(QWidget* parent, const QString& text, MessageIcon icon) override;
     QString saveFile(QWidget* parent, FileDialogState& state) override;
     QString openFile(QWidget* parent, FileDialogState& state) override;
+    QString openFolder(QWidget* parent, FileDialogState& state) override;
     void openUrl(const QUrl& url) override { opened.append(url); }
 
     QList<Message> messages;

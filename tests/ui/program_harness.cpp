@@ -13,7 +13,7 @@ void Harness::makeController(std::function<void(const HarvestSettings&)> apply) 
     m_window.reset();
     controller.reset();
     controller = std::make_unique<Controller>(
-        ControllerParts{transfer, clock, builder, nullptr, std::move(apply), &log});
+        ControllerParts{transfer, clock, builder, nullptr, std::move(apply), &log, {}, keyring});
     controller->setMessages(&m_earlyMessages);
 }
 

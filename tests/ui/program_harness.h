@@ -74,6 +74,9 @@ struct Harness {
     FakeBuildPhase builder{clock};
     // The program's log (what standard output would get).
     std::ostringstream log;
+    // The mail password's keyring the next controller is given; none: no
+    // keyring answers.
+    MailKeyring* keyring = nullptr;
     std::unique_ptr<Controller> controller;
     // Fetches stay under way while set.
     bool holdFetches = false;

@@ -200,6 +200,7 @@ void SettingsTest::numberBoxesTakeOnlyTheirRange_data() {
     QTest::newRow("historyDays") << "historyDays" << kHistoryDaysSetting;
     QTest::newRow("fetchSeconds") << "fetchSeconds" << kFetchSecondsSetting;
     QTest::newRow("cycleMinutes") << "cycleMinutes" << kCycleMinutesSetting;
+    QTest::newRow("mailMaxMB") << "mailMaxMB" << kMailMaxMBSetting;
 }
 
 void SettingsTest::numberBoxesTakeOnlyTheirRange() {

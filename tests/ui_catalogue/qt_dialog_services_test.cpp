@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -154,4 +155,34 @@ void QtDialogServicesTest::cancellingGivesNothingAndKeepsTheState() {
     bm::QtDialogServices services;
     QCOMPARE(services.saveFile(nullptr, state), QString());
     QCOMPARE(state.fileName, QStringLiteral("/tmp/kept.pkg"));
+}
+
+void QtDialogServicesTest::theFolderDialogStartsInTheNearestFolderThereAndTakesAFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("media/chosen")));
+    FileDialogState state;
+    state.title = "Locate the Reader's Folder";
+    // The reader is not plugged in: its folder is not there.
+    state.fileName = dir.filePath("media/READER/news");
+    QString title, startFolder;
+    int fileMode = -1;
+    bool dirsOnly = false;
+    answerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        startFolder = dialog->directory().absolutePath();
+        fileMode = dialog->fileMode();
+        dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+        dialog->selectFile(dir.filePath("media/chosen"));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides its own
+    });
+    bm::QtDialogServices services;
+    const QString chosen = services.openFolder(nullptr, state);
+    QCOMPARE(title, QStringLiteral("Locate the Reader's Folder"));
+    QCOMPARE(startFolder, dir.filePath("media"));
+    QCOMPARE(fileMode, int(QFileDialog::Directory));
+    QVERIFY(dirsOnly);
+    QCOMPARE(chosen, dir.filePath("media/chosen"));
+    QCOMPARE(state.fileName, chosen);
 }

@@ -13,4 +13,5 @@ private slots:
     void theSaveDialogIsSetUpFromTheState();
     void theOpenDialogTakesAnExistingFile();
     void cancellingGivesNothingAndKeepsTheState();
+    void theFolderDialogStartsInTheNearestFolderThereAndTakesAFolder();
 };
