@@ -29,6 +29,11 @@ constexpr std::string_view kDateOpenings[] = {
     "Last updated", "Last modified", "Aktualisiert", "Veröffentlicht", "Mis à jour",
     "Publié",       "Publicado",     "Actualizado",  "Atualizado"};
 
+// Words that tell how long the article takes to read ("5 min read").
+constexpr std::string_view kReadingTimeWords[] = {
+    "min read", "minute read", "minutes read", "Min. read",  "reading time", "Reading time",
+    "Lesezeit", "de lectura",  "de lecture",   "de leitura", "di lettura"};
+
 std::size_t wordCount(std::string_view text) {
     std::size_t words = 0;
     bool inWord = false;
@@ -76,25 +81,46 @@ bool opensWith(std::string_view text, const std::string_view (&openings)[N]) {
                        [&](std::string_view opening) { return text.starts_with(opening); });
 }
 
+bool holdsDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), isDigit);
+}
+
+bool holdsAny(std::string_view text, const auto& words) {
+    return std::any_of(std::begin(words), std::end(words), [&](std::string_view word) {
+        return text.find(word) != std::string_view::npos;
+    });
+}
+
 bool namesByline(std::string_view text, const std::vector<std::string>& bylines) {
     return std::any_of(bylines.begin(), bylines.end(), [&](const std::string& name) {
         return name.size() >= 3 && text.find(name) != std::string_view::npos;
     });
 }
 
+bool isBylineLine(std::string_view text, const std::vector<std::string>& bylines) {
+    if (text.size() > kLongestBylineLine) return false;
+    if (namesByline(text, bylines)) return true;
+    if (opensWith(text, kBylineOpenings) && wordCount(text) <= kMostBylineWords &&
+        !endsSentence(text))
+        return true;
+    return opensWith(text, kDateOpenings) && holdsDateToken(text);
+}
+
+bool isShortDateLine(std::string_view text) {
+    return text.size() <= kLongestDateLine && wordCount(text) <= kMostDateWords &&
+           holdsDateToken(text) && !endsSentence(text);
+}
+
+bool isReadingTime(std::string_view text) {
+    return text.size() <= kLongestDateLine && wordCount(text) <= kMostDateWords &&
+           holdsDigit(text) && holdsAny(text, kReadingTimeWords) && !endsSentence(text);
+}
+
 bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylines) {
     if (block.kind != BlockKind::paragraph) return false;
     std::string text;
     appendPlain(block.runs, text);
-    if (text.size() <= kLongestBylineLine) {
-        if (namesByline(text, bylines)) return true;
-        if (opensWith(text, kBylineOpenings) && wordCount(text) <= kMostBylineWords &&
-            !endsSentence(text))
-            return true;
-        if (opensWith(text, kDateOpenings) && holdsDateToken(text)) return true;
-    }
-    return text.size() <= kLongestDateLine && wordCount(text) <= kMostDateWords &&
-           holdsDateToken(text) && !endsSentence(text);
+    return isBylineLine(text, bylines) || isShortDateLine(text) || isReadingTime(text);
 }
 
 }  // namespace

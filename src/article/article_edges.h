@@ -10,8 +10,8 @@ namespace bm {
 // Takes off the top and the bottom of an article the lines that are about
 // it rather than of it: bylines ("By Jane Doe", a line naming one of the
 // bylines), datelines and "updated" lines, which the article's fields hold
-// already. Only short lines at the edges go: the same words amid the
-// story are the story's.
+// already, and the time it takes to read ("5 min read"). Only short lines at the edges go: the same
+// words amid the story are the story's.
 void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines);
 
 }  // namespace bm

@@ -24,6 +24,12 @@ std::string storyAround(const std::string& middle) {
                                      middle + storyParagraphs(4, 6) + "</article>");
 }
 
+// A story with a line over it and one under it.
+std::string storyBetween(const std::string& over, const std::string& under) {
+    return pageWithHeadFirst("", "<article><h1>Bridge to close</h1>" + over +
+                                     storyParagraphs(1, 6) + under + "</article>");
+}
+
 // One teaser of another story: a linked headline and a line of summary.
 std::string teaser(const std::string& headline, const std::string& summary) {
     return "<li><h3><a href='/" + std::to_string(headline.size()) + "'>" + headline +
@@ -102,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         RuleCase{
             "sources amid the text", storyAround(kSources), {"engineers' report", "minutes"}, {}},
+        // How long the story takes to read is no part of it; a sentence
+        // about reading time is.
+        RuleCase{"reading time over the story",
+                 storyBetween("<p><span>5 min read</span></p>", ""),
+                 {"council met on day 1 "},
+                 {"min read"}},
+        RuleCase{"sentence on reading time over the story",
+                 storyBetween("<p>Reading time fell by 5 min.</p>", ""),
+                 {"Reading time fell"},
+                 {}},
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
