@@ -1,6 +1,7 @@
 #include "article/article_edges.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "article/article_runs.h"
@@ -19,6 +20,12 @@ constexpr std::size_t kLongestBylineLine = 120;
 constexpr std::size_t kLongestDateLine = 60;
 constexpr std::size_t kMostDateWords = 8;
 constexpr std::size_t kMostBylineWords = 8;
+// A line stating when the article came out and when it changed holds two
+// dates or times and may name the site and the author besides ("Le Monde |
+// 04.05.2015 à 13h36 • Mis à jour le 05.05.2015 | Par ..."): longer than a
+// date alone, yet no sentence.
+constexpr std::size_t kLongestDatesLine = 160;
+constexpr std::size_t kLeastDatesLineTokens = 2;
 
 // Words that open a byline or a dateline in the languages most news is
 // written in.
@@ -49,8 +56,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A year (1900 to 2099 standing alone) or a time of day ("3:45").
-bool holdsDateToken(std::string_view text) {
+// How many years (1900 to 2099 standing alone) and times of day ("3:45")
+// the text holds.
+std::size_t dateTokenCount(std::string_view text) {
+    std::size_t tokens = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!isDigit(text[i]) || (i > 0 && isDigit(text[i - 1]))) continue;
         std::size_t end = i;
@@ -60,10 +69,14 @@ bool holdsDateToken(std::string_view text) {
             number.size() == 4 && (number.starts_with("19") || number.starts_with("20"));
         const bool time = number.size() <= 2 && end + 2 < text.size() && text[end] == ':' &&
                           isDigit(text[end + 1]) && isDigit(text[end + 2]);
-        if (year || time) return true;
+        if (year || time) ++tokens;
         i = end;
     }
-    return false;
+    return tokens;
+}
+
+bool holdsDateToken(std::string_view text) {
+    return dateTokenCount(text) > 0;
 }
 
 bool endsSentence(std::string_view text) {
@@ -97,6 +110,8 @@ bool namesByline(std::string_view text, const std::vector<std::string>& bylines)
     });
 }
 
+enum class Edge : std::uint8_t { top, bottom };
+
 bool isBylineLine(std::string_view text, const std::vector<std::string>& bylines) {
     if (text.size() > kLongestBylineLine) return false;
     if (namesByline(text, bylines)) return true;
@@ -116,11 +131,21 @@ bool isReadingTime(std::string_view text) {
            holdsDigit(text) && holdsAny(text, kReadingTimeWords) && !endsSentence(text);
 }
 
-bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylines) {
+// A line over the story stating when it came out and changed. Under the
+// story such a line is its own note of where and when it first ran; a block
+// of several lines (a title, its subtitle, a copyright) is none.
+bool isPublicationLine(std::string_view text, Edge edge) {
+    return edge == Edge::top && text.size() <= kLongestDatesLine &&
+           text.find('\r') == std::string_view::npos &&
+           dateTokenCount(text) >= kLeastDatesLineTokens && !endsSentence(text);
+}
+
+bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylines, Edge edge) {
     if (block.kind != BlockKind::paragraph) return false;
     std::string text;
     appendPlain(block.runs, text);
-    return isBylineLine(text, bylines) || isShortDateLine(text) || isReadingTime(text);
+    return isBylineLine(text, bylines) || isShortDateLine(text) || isReadingTime(text) ||
+           isPublicationLine(text, edge);
 }
 
 }  // namespace
@@ -128,10 +153,10 @@ bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylin
 void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines) {
     std::vector<bool> drop(blocks.size(), false);
     for (std::size_t i = 0; i < blocks.size() && i < kTopBlocks; ++i)
-        drop[i] = isAboutTheArticle(blocks[i], bylines);
+        drop[i] = isAboutTheArticle(blocks[i], bylines, Edge::top);
     for (std::size_t k = 0; k < kBottomBlocks && k < blocks.size(); ++k) {
         const std::size_t i = blocks.size() - 1 - k;
-        drop[i] = drop[i] || isAboutTheArticle(blocks[i], bylines);
+        drop[i] = drop[i] || isAboutTheArticle(blocks[i], bylines, Edge::bottom);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {

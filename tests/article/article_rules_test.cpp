@@ -95,6 +95,11 @@ const std::string kSources =
     "published in March.</li><li>The <a href='/minutes'>minutes of the council's "
     "meeting</a>, with the vote.</li></ul>";
 
+// The site, the dates and the author in one line.
+const std::string kPublicationLine =
+    "<p>Town News | 13.12.2026 at 08:00 • Updated 14.12.2026 at 09:15 | By Jane Doe "
+    "(with Sam Roe)</p>";
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, ArticleRulesTest,
     testing::Values(
@@ -117,6 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"sentence on reading time over the story",
                  storyBetween("<p>Reading time fell by 5 min.</p>", ""),
                  {"Reading time fell"},
+                 {}},
+        // When the story came out and changed, with the site and the
+        // author: over the story the page's header, under it the story's
+        // own note; a title with its copyright years is no such line.
+        RuleCase{"publication line over the story",
+                 storyBetween(kPublicationLine, ""),
+                 {"council met on day 1 "},
+                 {"Updated", "Sam Roe"}},
+        RuleCase{"publication line under the story",
+                 storyBetween("", kPublicationLine),
+                 {"council met on day 6 ", "Updated 14.12.2026"},
+                 {}},
+        RuleCase{"title with copyright years over the story",
+                 storyBetween("<p>Bridge works<br>...or, why we wait.<br>© 2025, 2026 Town "
+                              "News</p>",
+                              ""),
+                 {"why we wait", "2025, 2026"},
                  {}},
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
