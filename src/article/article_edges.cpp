@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "article/article_runs.h"
+#include "text/ascii.h"
 
 namespace bm {
 
@@ -40,6 +41,22 @@ constexpr std::string_view kDateOpenings[] = {
 constexpr std::string_view kReadingTimeWords[] = {
     "min read", "minute read", "minutes read", "Min. read",  "reading time", "Reading time",
     "Lesezeit", "de lectura",  "de lecture",   "de leitura", "di lettura"};
+
+// What a page writes over or under the slot of an advertisement, in
+// lower case.
+constexpr std::string_view kAdvertisementLabels[] = {"advertisement",
+                                                     "advertisements",
+                                                     "advertising",
+                                                     "anzeige",
+                                                     "publicité",
+                                                     "publicidad",
+                                                     "publicidade",
+                                                     "pubblicità",
+                                                     "reklame",
+                                                     "reklama",
+                                                     "story continues below advertisement",
+                                                     "article continues below advertisement"};
+constexpr std::size_t kLongestAdvertisementLabel = 40;
 
 std::size_t wordCount(std::string_view text) {
     std::size_t words = 0;
@@ -148,7 +165,21 @@ bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylin
            isPublicationLine(text, edge);
 }
 
+bool isAdvertisementLabel(const Block& block) {
+    if (block.kind != BlockKind::paragraph) return false;
+    std::string text;
+    appendPlain(block.runs, text);
+    if (text.size() > kLongestAdvertisementLabel) return false;
+    const std::string label = ascii::toLower(text);
+    return std::any_of(std::begin(kAdvertisementLabels), std::end(kAdvertisementLabels),
+                       [&](std::string_view known) { return label == known; });
+}
+
 }  // namespace
+
+void dropAdvertisementLabels(std::vector<Block>& blocks) {
+    std::erase_if(blocks, isAdvertisementLabel);
+}
 
 void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines) {
     std::vector<bool> drop(blocks.size(), false);

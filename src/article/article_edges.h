@@ -14,4 +14,9 @@ namespace bm {
 // words amid the story are the story's.
 void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines);
 
+// Takes out, wherever they stand, the lines that only label the slot of an
+// advertisement ("Advertisement", "Anzeige"): the advertisement itself is
+// gone with the page's noise.
+void dropAdvertisementLabels(std::vector<Block>& blocks);
+
 }  // namespace bm

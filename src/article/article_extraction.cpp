@@ -183,10 +183,12 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     if (const ArticleBlock* located = ArticleTextLocator(linkedText).locate(scorer, body))
         chosen = agreedBlock(scorer, chosen, scorer.outsideParagraphs(located));
     std::vector<Block> blocks = pageBlocks(chosen, scorer, resolver, titles);
+    dropAdvertisementLabels(blocks);
     trimEdges(blocks, article.bylines);
     PlainTextMeasure text = measurePlainText(blocks);
     if (const ArticleBlock* run = clearRun(scorer, text.bytes)) {
         blocks = pageBlocks(run, scorer, resolver, titles);
+        dropAdvertisementLabels(blocks);
         trimEdges(blocks, article.bylines);
         text = measurePlainText(blocks);
     }

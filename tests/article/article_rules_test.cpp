@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                               ""),
                  {"why we wait", "2025, 2026"},
                  {}},
+        // An advertisement's label, amid the story or under it, labels
+        // nothing once the advertisement is gone; a sentence on
+        // advertising is the story's.
+        RuleCase{"advertisement labels",
+                 storyAround("<div><p>Advertisement</p><div class='slot'></div></div>") +
+                     storyBetween("", "<p>ADVERTISEMENT</p>"),
+                 {"council met on day 4 "},
+                 {"Advertisement", "ADVERTISEMENT"}},
+        RuleCase{"sentence on advertising",
+                 storyBetween("",
+                              "<p>Advertising.</p><p>Advertisement space on the bridge "
+                              "will be sold.</p>"),
+                 {"Advertising.", "Advertisement space"},
+                 {}},
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
