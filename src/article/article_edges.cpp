@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "article/article_runs.h"
+#include "article/article_title.h"
 #include "text/ascii.h"
 
 namespace bm {
@@ -157,12 +158,59 @@ bool isPublicationLine(std::string_view text, Edge edge) {
            dateTokenCount(text) >= kLeastDatesLineTokens && !endsSentence(text);
 }
 
-bool isAboutTheArticle(const Block& block, const std::vector<std::string>& bylines, Edge edge) {
+// Marks that stand between the steps of a trail, besides ASCII ones ('>',
+// '/', '|'), which keys leave out anyway.
+constexpr std::string_view kTrailSeparators[] = {"›", "»", "→", "•", "·", "–", "—"};
+
+std::string withoutSeparators(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    while (!text.empty()) {
+        const auto separator =
+            std::find_if(std::begin(kTrailSeparators), std::end(kTrailSeparators),
+                         [&](std::string_view mark) { return text.starts_with(mark); });
+        if (separator == std::end(kTrailSeparators)) {
+            kept += text.front();
+            text.remove_prefix(1);
+        } else {
+            kept += ' ';
+            text.remove_prefix(separator->size());
+        }
+    }
+    return kept;
+}
+
+// The text of runs outside links, and how many links they hold.
+void splitLinks(const Runs& runs, bool inLink, std::string& unlinked, std::size_t& links) {
+    for (const Inline& run : runs) {
+        if (run.kind == InlineKind::text && !inLink) unlinked += run.text;
+        if (run.kind == InlineKind::link) ++links;
+        splitLinks(run.children(), inLink || run.kind == InlineKind::link, unlinked, links);
+    }
+}
+
+// Links to the sections the article stands in, then its headline ("Blog ›
+// Insights › The headline"): where the page is, not what it says. Its words
+// outside the links, last in the line, are the headline's (give or take
+// the site's name that a headline read from the page's title holds).
+bool isBreadcrumbTrail(const Block& block, std::string_view text, std::string_view headline,
+                       Edge edge) {
+    if (edge != Edge::top || headline.empty()) return false;
+    std::string unlinked;
+    std::size_t links = 0;
+    splitLinks(block.runs, false, unlinked, links);
+    const std::string unlinkedKey = titleKey(withoutSeparators(unlinked));
+    const std::string key = titleKey(withoutSeparators(text));
+    return links > 0 && key.size() > unlinkedKey.size() && key.ends_with(unlinkedKey) &&
+           headingRepeatsTitle(unlinkedKey, titleKey(headline));
+}
+
+bool isAboutTheArticle(const Block& block, const Article& article, Edge edge) {
     if (block.kind != BlockKind::paragraph) return false;
     std::string text;
     appendPlain(block.runs, text);
-    return isBylineLine(text, bylines) || isShortDateLine(text) || isReadingTime(text) ||
-           isPublicationLine(text, edge);
+    return isBylineLine(text, article.bylines) || isShortDateLine(text) || isReadingTime(text) ||
+           isPublicationLine(text, edge) || isBreadcrumbTrail(block, text, article.headline, edge);
 }
 
 bool isAdvertisementLabel(const Block& block) {
@@ -181,13 +229,13 @@ void dropAdvertisementLabels(std::vector<Block>& blocks) {
     std::erase_if(blocks, isAdvertisementLabel);
 }
 
-void trimEdges(std::vector<Block>& blocks, const std::vector<std::string>& bylines) {
+void trimEdges(std::vector<Block>& blocks, const Article& article) {
     std::vector<bool> drop(blocks.size(), false);
     for (std::size_t i = 0; i < blocks.size() && i < kTopBlocks; ++i)
-        drop[i] = isAboutTheArticle(blocks[i], bylines, Edge::top);
+        drop[i] = isAboutTheArticle(blocks[i], article, Edge::top);
     for (std::size_t k = 0; k < kBottomBlocks && k < blocks.size(); ++k) {
         const std::size_t i = blocks.size() - 1 - k;
-        drop[i] = drop[i] || isAboutTheArticle(blocks[i], bylines, Edge::bottom);
+        drop[i] = drop[i] || isAboutTheArticle(blocks[i], article, Edge::bottom);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -184,12 +184,12 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
         chosen = agreedBlock(scorer, chosen, scorer.outsideParagraphs(located));
     std::vector<Block> blocks = pageBlocks(chosen, scorer, resolver, titles);
     dropAdvertisementLabels(blocks);
-    trimEdges(blocks, article.bylines);
+    trimEdges(blocks, article);
     PlainTextMeasure text = measurePlainText(blocks);
     if (const ArticleBlock* run = clearRun(scorer, text.bytes)) {
         blocks = pageBlocks(run, scorer, resolver, titles);
         dropAdvertisementLabels(blocks);
-        trimEdges(blocks, article.bylines);
+        trimEdges(blocks, article);
         text = measurePlainText(blocks);
     }
     // A page may hide its text from the tree (drawn by script) yet state it

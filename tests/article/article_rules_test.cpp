@@ -154,6 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                               "will be sold.</p>"),
                  {"Advertising.", "Advertisement space"},
                  {}},
+        // Links to the sections above the story, ending in its headline,
+        // tell where the page is; a line of the story that links and ends
+        // in the same words is the story's.
+        RuleCase{"breadcrumb trail over the story",
+                 storyBetween("<div><a href='/news'>News</a> › <a href='/news/town'>Town</a> › "
+                              "<span>Bridge to close</span></div>",
+                              ""),
+                 {"council met on day 1 "},
+                 {"News ›", "Town ›"}},
+        RuleCase{"linked line ending in the headline",
+                 storyBetween("<p>The <a href='/council'>council</a> voted on Monday: bridge to "
+                              "close</p>",
+                              ""),
+                 {"council voted on Monday: bridge to close"},
+                 {}},
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
