@@ -183,11 +183,13 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     if (const ArticleBlock* located = ArticleTextLocator(linkedText).locate(scorer, body))
         chosen = agreedBlock(scorer, chosen, scorer.outsideParagraphs(located));
     std::vector<Block> blocks = pageBlocks(chosen, scorer, resolver, titles);
-    trimEdges(blocks, article.bylines);
+    dropAdvertisementLabels(blocks);
+    trimEdges(blocks, article);
     PlainTextMeasure text = measurePlainText(blocks);
     if (const ArticleBlock* run = clearRun(scorer, text.bytes)) {
         blocks = pageBlocks(run, scorer, resolver, titles);
-        trimEdges(blocks, article.bylines);
+        dropAdvertisementLabels(blocks);
+        trimEdges(blocks, article);
         text = measurePlainText(blocks);
     }
     // A page may hide its text from the tree (drawn by script) yet state it

@@ -24,6 +24,12 @@ std::string storyAround(const std::string& middle) {
                                      middle + storyParagraphs(4, 6) + "</article>");
 }
 
+// A story with a line over it and one under it.
+std::string storyBetween(const std::string& over, const std::string& under) {
+    return pageWithHeadFirst("", "<article><h1>Bridge to close</h1>" + over +
+                                     storyParagraphs(1, 6) + under + "</article>");
+}
+
 // One teaser of another story: a linked headline and a line of summary.
 std::string teaser(const std::string& headline, const std::string& summary) {
     return "<li><h3><a href='/" + std::to_string(headline.size()) + "'>" + headline +
@@ -89,6 +95,11 @@ const std::string kSources =
     "published in March.</li><li>The <a href='/minutes'>minutes of the council's "
     "meeting</a>, with the vote.</li></ul>";
 
+// The site, the dates and the author in one line.
+const std::string kPublicationLine =
+    "<p>Town News | 13.12.2026 at 08:00 • Updated 14.12.2026 at 09:15 | By Jane Doe "
+    "(with Sam Roe)</p>";
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, ArticleRulesTest,
     testing::Values(
@@ -102,6 +113,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         RuleCase{
             "sources amid the text", storyAround(kSources), {"engineers' report", "minutes"}, {}},
+        // How long the story takes to read is no part of it; a sentence
+        // about reading time is.
+        RuleCase{"reading time over the story",
+                 storyBetween("<p><span>5 min read</span></p>", ""),
+                 {"council met on day 1 "},
+                 {"min read"}},
+        RuleCase{"sentence on reading time over the story",
+                 storyBetween("<p>Reading time fell by 5 min.</p>", ""),
+                 {"Reading time fell"},
+                 {}},
+        // When the story came out and changed, with the site and the
+        // author: over the story the page's header, under it the story's
+        // own note; a title with its copyright years is no such line.
+        RuleCase{"publication line over the story",
+                 storyBetween(kPublicationLine, ""),
+                 {"council met on day 1 "},
+                 {"Updated", "Sam Roe"}},
+        RuleCase{"publication line under the story",
+                 storyBetween("", kPublicationLine),
+                 {"council met on day 6 ", "Updated 14.12.2026"},
+                 {}},
+        RuleCase{"title with copyright years over the story",
+                 storyBetween("<p>Bridge works<br>...or, why we wait.<br>© 2025, 2026 Town "
+                              "News</p>",
+                              ""),
+                 {"why we wait", "2025, 2026"},
+                 {}},
+        // An advertisement's label, amid the story or under it, labels
+        // nothing once the advertisement is gone; a sentence on
+        // advertising is the story's.
+        RuleCase{"advertisement labels",
+                 storyAround("<div><p>Advertisement</p><div class='slot'></div></div>") +
+                     storyBetween("", "<p>ADVERTISEMENT</p>"),
+                 {"council met on day 4 "},
+                 {"Advertisement", "ADVERTISEMENT"}},
+        RuleCase{"sentence on advertising",
+                 storyBetween("",
+                              "<p>Advertising.</p><p>Advertisement space on the bridge "
+                              "will be sold.</p>"),
+                 {"Advertising.", "Advertisement space"},
+                 {}},
+        // Links to the sections above the story, ending in its headline,
+        // tell where the page is; a line of the story that links and ends
+        // in the same words is the story's.
+        RuleCase{"breadcrumb trail over the story",
+                 storyBetween("<div><a href='/news'>News</a> › <a href='/news/town'>Town</a> › "
+                              "<span>Bridge to close</span></div>",
+                              ""),
+                 {"council met on day 1 "},
+                 {"News ›", "Town ›"}},
+        RuleCase{"linked line ending in the headline",
+                 storyBetween("<p>The <a href='/council'>council</a> voted on Monday: bridge to "
+                              "close</p>",
+                              ""),
+                 {"council voted on Monday: bridge to close"},
+                 {}},
         // A script or frame in the head starts the body early, with the
         // title in it: the heading that repeats the title still goes.
         RuleCase{"title's heading under a broken head",
