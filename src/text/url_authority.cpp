@@ -107,15 +107,18 @@ std::optional<std::string> hostName(std::string_view written) {
     return host;
 }
 
-// "[address]" or "[address%25zone]", kept as written.
-bool isIpv6Literal(std::string_view literal) {
+// "[address]" or "[address%25zone]", kept as written: the address in its
+// brackets and the zone apart.
+bool readIpv6Literal(std::string_view literal, UrlAuthority& authority) {
     std::string_view address = literal.substr(1, literal.size() - 2);
-    const std::size_t zone = address.find("%25");
-    if (zone != std::string_view::npos) {
-        const std::string_view name = address.substr(zone + 3);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), isHostNameByte)) return false;
+    if (const std::size_t zone = address.find("%25"); zone != std::string_view::npos) {
+        authority.zone = address.substr(zone + 3);
+        if (authority.zone.empty() ||
+            !std::all_of(authority.zone.begin(), authority.zone.end(), isHostNameByte))
+            return false;
         address = address.substr(0, zone);
     }
+    authority.host = "[" + std::string(address) + "]";
     unsigned char bytes[16];
     return ::inet_pton(AF_INET6, std::string(address).c_str(), bytes) == 1;
 }
@@ -133,32 +136,37 @@ std::optional<std::string> portNumber(std::string_view port) {
 
 }  // namespace
 
-std::optional<std::string> normalAuthority(std::string_view authority) {
-    std::string normal;
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-        const std::string_view user = authority.substr(0, at + 1);
-        if (user.find('@') != at) return std::nullopt;
-        normal = user;
-        authority.remove_prefix(at + 1);
+std::optional<UrlAuthority> UrlAuthority::read(std::string_view written) {
+    UrlAuthority authority;
+    if (const std::size_t at = written.rfind('@'); at != std::string_view::npos) {
+        authority.userInfo = written.substr(0, at + 1);
+        if (authority.userInfo.find('@') != at) return std::nullopt;
+        written.remove_prefix(at + 1);
     }
-    std::size_t hostEnd = authority.find(':');
-    std::optional<std::string> host;
-    if (authority.starts_with('[')) {
-        hostEnd = authority.find(']');
-        if (hostEnd == std::string_view::npos) return std::nullopt;
-        host = std::string(authority.substr(0, ++hostEnd));
-        if (!isIpv6Literal(*host)) return std::nullopt;
+    std::size_t hostEnd = written.find(':');
+    if (written.starts_with('[')) {
+        hostEnd = written.find(']');
+        if (hostEnd == std::string_view::npos ||
+            !readIpv6Literal(written.substr(0, ++hostEnd), authority))
+            return std::nullopt;
     } else {
-        host = hostName(authority.substr(0, hostEnd));
+        std::optional<std::string> host = hostName(written.substr(0, hostEnd));
+        if (!host) return std::nullopt;
+        authority.host = std::move(*host);
     }
-    if (!host) return std::nullopt;
-    normal += *host;
-    if (hostEnd >= authority.size()) return normal;
-    if (authority[hostEnd] != ':') return std::nullopt;
-    const std::optional<std::string> port = portNumber(authority.substr(hostEnd + 1));
+    if (hostEnd >= written.size()) return authority;
+    if (written[hostEnd] != ':') return std::nullopt;
+    std::optional<std::string> port = portNumber(written.substr(hostEnd + 1));
     if (!port) return std::nullopt;
-    if (!port->empty()) normal.append(":").append(*port);
-    return normal;
+    authority.port = std::move(*port);
+    return authority;
+}
+
+std::string UrlAuthority::text() const {
+    std::string written = userInfo + host;
+    if (!zone.empty()) written.insert(written.size() - 1, "%25" + zone);
+    if (!port.empty()) written.append(":").append(port);
+    return written;
 }
 
 }  // namespace bm

@@ -92,9 +92,9 @@ std::string addressText(std::string_view scheme, std::string_view authority, std
 std::optional<std::string> withAuthority(std::string_view scheme, const std::string& rest,
                                          bool keepFragment) {
     const UrlReference parts = UrlReference::split(rest);
-    const std::optional<std::string> authority = normalAuthority(*parts.authority);
+    const std::optional<UrlAuthority> authority = UrlAuthority::read(*parts.authority);
     if (!authority) return std::nullopt;
-    return addressText(scheme, *authority, removeDotSegments(parts.path), parts.query,
+    return addressText(scheme, authority->text(), removeDotSegments(parts.path), parts.query,
                        keepFragment ? parts.fragment.value_or("") : "");
 }
 
@@ -109,10 +109,10 @@ UrlResolver::UrlResolver(std::string_view baseUrl) {
     const std::optional<std::string> rest = fromAuthority(text, written.scheme);
     if (!rest) return;
     const UrlReference parts = UrlReference::split(*rest);
-    std::optional<std::string> authority = normalAuthority(*parts.authority);
+    const std::optional<UrlAuthority> authority = UrlAuthority::read(*parts.authority);
     if (!authority) return;
     m_scheme = scheme;
-    m_authority = std::move(*authority);
+    m_authority = authority->text();
     m_path = removeDotSegments(parts.path);
     if (m_path.empty()) m_path = "/";
     if (parts.query) m_query = std::string(*parts.query);

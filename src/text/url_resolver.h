@@ -14,7 +14,7 @@ namespace bm {
 // the path, ' in the query) are percent-encoded in upper-case hex. An
 // empty query ("x?") is kept, an empty fragment dropped. The scheme is
 // written in lower case, an empty path as "/"; the host and port are kept as
-// written but for what normalAuthority() reads in them. "http:g" with an
+// written but for what UrlAuthority reads in them. "http:g" with an
 // http base is relative to it, as browsers read it.
 class UrlResolver {
 public:
