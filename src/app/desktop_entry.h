@@ -7,9 +7,10 @@ struct CommandLine;
 // The parts of the program that need more than Qt's core, each in a library
 // of its own that the program loads when it is asked for it: the unattended
 // cycle (QtGui without a display, for the EPUB road's images and cover), the
-// window (Qt Widgets), and the book commands ("--article --epub": QtGui for
-// the cover; "--deliver": the keyring). The page and set-up commands load
-// none of them, so each of their runs starts quickly.
+// window (Qt Widgets), the book commands ("--article --epub": QtGui for the
+// cover; "--deliver": the keyring) and the commands that fetch (libcurl).
+// The page commands that read files and the set-up commands load none of
+// them, so each of their runs starts quickly.
 extern "C" {
 // One unattended cycle; returns the exit status.
 int bm_runUnattended(const char* programName, bool verbose);
@@ -17,6 +18,9 @@ int bm_runUnattended(const char* programName, bool verbose);
 int bm_runWindow(const char* programName, bool verbose);
 // "--deliver", or "--article FILE --epub BOOK"; returns the exit status.
 int bm_runBookCommand(const bm::CommandLine* line);
+// "--links", "--article" or "--compare" of an address, or "--test-site";
+// returns the exit status.
+int bm_runFetchCommand(const bm::CommandLine* line);
 }
 
 namespace bm {
@@ -24,8 +28,10 @@ namespace bm {
 inline constexpr const char* kUnattendedLibrary = "libbrindlemark-cycle.so";
 inline constexpr const char* kWindowLibrary = "libbrindlemark-window.so";
 inline constexpr const char* kBookCommandsLibrary = "libbrindlemark-book.so";
+inline constexpr const char* kFetchCommandsLibrary = "libbrindlemark-fetch.so";
 inline constexpr const char* kUnattendedEntry = "bm_runUnattended";
 inline constexpr const char* kWindowEntry = "bm_runWindow";
 inline constexpr const char* kBookCommandEntry = "bm_runBookCommand";
+inline constexpr const char* kFetchCommandEntry = "bm_runFetchCommand";
 
 }  // namespace bm

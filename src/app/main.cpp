@@ -7,10 +7,10 @@
 
 #include "app/desktop_entry.h"
 #include "command_line.h"
-#include "engine/build_phase.h"
 #include "page_commands.h"
 #include "settings/data_folder.h"
 #include "settings/options_file.h"
+#include "settings/output_path.h"
 #include "settings/private_files.h"
 #include "setup_commands.h"
 #include "stop_signals.h"
@@ -103,12 +103,26 @@ int runUnattended(const char* programName, bool verbose) {
     return entry ? entry(programName, verbose) : bm::kExitFailed;
 }
 
-using BookCommandEntry = int (*)(const bm::CommandLine*);
+using CommandEntry = int (*)(const bm::CommandLine*);
+
+int runLoadedCommand(const char* library, const char* entryName, const bm::CommandLine& line) {
+    auto entry = reinterpret_cast<CommandEntry>(loadEntry(library, entryName));
+    return entry ? entry(&line) : bm::kExitFailed;
+}
 
 int runBookCommand(const bm::CommandLine& line) {
-    auto entry = reinterpret_cast<BookCommandEntry>(
-        loadEntry(bm::kBookCommandsLibrary, bm::kBookCommandEntry));
-    return entry ? entry(&line) : bm::kExitFailed;
+    return runLoadedCommand(bm::kBookCommandsLibrary, bm::kBookCommandEntry, line);
+}
+
+int runFetchCommand(const bm::CommandLine& line) {
+    return runLoadedCommand(bm::kFetchCommandsLibrary, bm::kFetchCommandEntry, line);
+}
+
+// A page command that reads files runs here; one that fetches loads libcurl.
+int dispatchPageCommand(const bm::CommandLine& line) {
+    if (line.has("epub")) return runBookCommand(line);
+    if (bm::pageCommandFetches(line)) return runFetchCommand(line);
+    return bm::runPageCommand(line);
 }
 
 QStringList argumentList(int argc, char** argv) {
@@ -140,13 +154,11 @@ int main(int argc, char** argv) {
         case bm::Command::Unattended:
             return runUnattended(argv[0], line.has("verbose"));
         case bm::Command::Article:
-            if (line.has("epub")) return runBookCommand(line);
-            return bm::runPageCommand(line);
         case bm::Command::Links:
         case bm::Command::Compare:
-            return bm::runPageCommand(line);
+            return dispatchPageCommand(line);
         case bm::Command::TestSite:
-            return bm::runSiteTestCommand(line);
+            return runFetchCommand(line);
         case bm::Command::Deliver:
             return runBookCommand(line);
         case bm::Command::Set:

@@ -1,28 +1,20 @@
 #include "page_commands.h"
 
 #include "command_line.h"
-#include "transfer_setup.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
-#include "app/site_test.h"
 #include "engine/clock.h"
-#include "engine/status_log.h"
 #include "engine/story_comparison.h"
 #include "harvest/page_reading.h"
-#include "net/curl_transfer.h"
-#include "settings/catalogue_files.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
-#include "settings/options_file.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -38,19 +30,11 @@ struct PageCommand {
     std::string epub;             // --article: the book to write, or ""
 };
 
-// What the command reads: the page's bytes and what the cycle would know
-// of them.
-struct Page {
-    std::string bytes;
-    std::string contentType;
-    std::string address;
-};
-
 bool isAddress(const std::string& source) {
     return source.starts_with("http://") || source.starts_with("https://");
 }
 
-std::optional<Page> readFile(const PageCommand& command, std::string& error) {
+std::optional<CommandPage> readFile(const PageCommand& command, std::string& error) {
     // Read straight into the page's buffer: a large page is held once.
     std::ifstream in(command.source, std::ios::binary | std::ios::ate);
     std::string bytes;
@@ -63,38 +47,15 @@ std::optional<Page> readFile(const PageCommand& command, std::string& error) {
         error = "cannot read " + command.source;
         return std::nullopt;
     }
-    return Page{std::move(bytes), {}, command.base};
+    return CommandPage{std::move(bytes), {}, command.base};
 }
 
-// Fetches through the program's own transfer, with the proxy of options.dat
-// and the limits of brindlemark.ini, as a cycle would.
-void setUpTransfer(CurlTransfer& transfer, const HarvestSettings& harvest) {
-    applyHarvestSettings(transfer, harvest);
-    Options options;
-    try {
-        loadOptions(options, dataFile(kOptionsFileName));
-    } catch (const Failure&) {
-        // Without readable settings the fetch goes the default way.
-    }
-    if (options.useProxy) {
-        transfer.setProxyName(options.proxyServer);
-        transfer.setAccessMode(Transfer::NamedProxy);
-    }
-}
-
-std::optional<Page> fetch(const PageCommand& command, CurlTransfer& transfer, std::string& error) {
-    std::optional<FetchResult> fetched;
-    transfer.start({command.source, {}, {}}, [&](FetchResult result) {
-        fetched = std::move(result);
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    if (fetched->failure) {
-        error = command.source + ": " + fetched->failure->description();
-        return std::nullopt;
-    }
-    const std::string address = command.base.empty() ? fetched->finalUrl : command.base;
-    return Page{std::move(fetched->body), fetched->contentType, address};
+std::optional<CommandPage> fetch(const PageCommand& command, PageFetcher& fetcher,
+                                 std::string& error) {
+    std::optional<CommandPage> page = fetcher.fetch(command.source, error);
+    if (!page) error = command.source + ": " + error;
+    if (page && !command.base.empty()) page->address = command.base;
+    return page;
 }
 
 // The book's breaks ("\r\r" between paragraphs, "\r" inside one) as lines.
@@ -112,7 +73,8 @@ std::string asLines(const std::string& text) {
     return lines;
 }
 
-void printLinks(const Page& page, const PageCommand& command, const HarvestSettings& harvest) {
+void printLinks(const CommandPage& page, const PageCommand& command,
+                const HarvestSettings& harvest) {
     SystemClock clock;
     const CivilDate today = clock.today();
     const IndexLinks index =
@@ -129,32 +91,22 @@ void printArticle(const ArticleText& read, const PageCommand& command) {
     std::cout << asLines(read.title.value_or("")) << "\n\n" << asLines(read.body) << '\n';
 }
 
-// Qt's application for what the command needs: the book's (QtGui's) for a
-// book, the event loop for a fetch.
-std::unique_ptr<QCoreApplication> application(const PageCommand& command, bool fetches,
-                                              const ArticleBookParts* book) {
-    static int argc = 1;
-    static char name[] = "brindlemark";
-    static char* argv[] = {name, nullptr};
-    if (!command.epub.empty()) return book->application(argc, argv);
-    if (fetches) return std::make_unique<QCoreApplication>(argc, argv);
-    return nullptr;
-}
-
-std::optional<Page> readSource(const PageCommand& command, CurlTransfer* transfer,
-                               std::string& error) {
-    return isAddress(command.source) ? fetch(command, *transfer, error) : readFile(command, error);
+std::optional<CommandPage> readSource(const PageCommand& command, PageFetcher* fetcher,
+                                      std::string& error) {
+    if (!isAddress(command.source)) return readFile(command, error);
+    if (fetcher) return fetch(command, *fetcher, error);
+    error = command.source + ": this program cannot fetch pages";
+    return std::nullopt;
 }
 
 // Each page read as a cycle reads it, and the story signatures of their texts
 // compared.
-int compareArticles(const CommandLine& line, CurlTransfer* transfer,
-                    const HarvestSettings& harvest) {
+int compareArticles(const CommandLine& line, PageFetcher* fetcher, const HarvestSettings& harvest) {
     std::vector<ArticleText> articles;
     for (const std::string& source : line.operands) {
         const PageCommand command{Command::Compare, source, line.value("base"), {}, "text", {}};
         std::string error;
-        std::optional<Page> page = readSource(command, transfer, error);
+        std::optional<CommandPage> page = readSource(command, fetcher, error);
         if (!page) {
             std::cerr << "brindlemark: " << error << '\n';
             return kExitFailed;
@@ -171,7 +123,11 @@ int compareArticles(const CommandLine& line, CurlTransfer* transfer,
 
 }  // namespace
 
-int runPageCommand(const CommandLine& line, const ArticleBookParts* book) {
+bool pageCommandFetches(const CommandLine& line) {
+    return std::any_of(line.operands.begin(), line.operands.end(), isAddress);
+}
+
+int runPageCommand(const CommandLine& line, PageFetcher* fetcher, const ArticleBookParts* book) {
     PageCommand command{line.command, line.operands.at(0), line.value("base"), line.value("mask"),
                         "text",       line.value("epub")};
     if (line.has("format")) command.format = line.value("format");
@@ -191,18 +147,9 @@ int runPageCommand(const CommandLine& line, const ArticleBookParts* book) {
     }
     const IniSettings settings = loadIniSettings(dataFile(kHarvestSettingsFileName)).settings;
     const HarvestSettings& harvest = settings.harvest;
-    const bool fetches = std::any_of(line.operands.begin(), line.operands.end(),
-                                     [](const std::string& source) { return isAddress(source); });
-    const std::unique_ptr<QCoreApplication> qt = application(command, fetches, book);
-    std::unique_ptr<CurlTransfer> transfer;
-    // A book fetches its images, whatever its page came from.
-    if (qt) {
-        transfer = std::make_unique<CurlTransfer>();
-        setUpTransfer(*transfer, harvest);
-    }
-    if (command.verb == Command::Compare) return compareArticles(line, transfer.get(), harvest);
+    if (command.verb == Command::Compare) return compareArticles(line, fetcher, harvest);
     std::string error;
-    std::optional<Page> page = readSource(command, transfer.get(), error);
+    std::optional<CommandPage> page = readSource(command, fetcher, error);
     if (!page) {
         std::cerr << "brindlemark: " << error << '\n';
         return kExitFailed;
@@ -214,54 +161,10 @@ int runPageCommand(const CommandLine& line, const ArticleBookParts* book) {
         const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,
                                              harvest.unmarkedPages == UnmarkedPages::Readable);
         if (!command.epub.empty())
-            return book->write(read, address, command.epub, *transfer, settings) ? kExitDone
-                                                                                 : kExitFailed;
+            return book->write(read, address, command.epub, settings) ? kExitDone : kExitFailed;
         printArticle(read, command);
     }
     std::cout.flush();
-    return kExitDone;
-}
-
-}  // namespace bm
-
-namespace bm {
-
-int runSiteTestCommand(const CommandLine& line) {
-    const std::string& name = line.operands.at(0);
-    SiteCatalogue catalogue;
-    try {
-        catalogue = loadCatalogueFiles(dataFolder());
-    } catch (const Failure& failure) {
-        std::cerr << "brindlemark: " << failure.description() << '\n';
-        return kExitFailed;
-    }
-    const int row = lastRowNamed(catalogue.rows, name);
-    if (row < 0) {
-        std::cerr << "brindlemark: There is no site named " << name << ".\n";
-        return kExitUsage;
-    }
-    const HarvestSettings harvest =
-        loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest;
-    int argc = 1;
-    char program[] = "brindlemark";
-    char* argv[] = {program, nullptr};
-    QCoreApplication application(argc, argv);
-    CurlTransfer transfer;
-    setUpTransfer(transfer, harvest);
-    SystemClock clock;
-    SiteTestReport report;
-    SiteTest test(transfer, catalogue.rows[static_cast<std::size_t>(row)], clock.today(), harvest,
-                  [&](const SiteTestReport& done) {
-                      report = done;
-                      QCoreApplication::quit();
-                  });
-    test.start();
-    QCoreApplication::exec();
-    if (report.failure) {
-        std::cerr << "brindlemark: " << siteTestText(report);
-        return kExitFailed;
-    }
-    std::cout << siteTestText(report) << std::flush;
     return kExitDone;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/article_keeper.h"
 #include "engine/cycle_observer.h"
 #include "engine/story_sketch.h"
+#include "settings/output_path.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -82,9 +83,6 @@ public:
     // when the book source is all it reads.
     virtual ArticleKeeper* articleKeeper() { return nullptr; }
 };
-
-// Whether the package path asks for an EPUB (".epub", any letter case).
-bool isEpubPath(const std::string& packagePath);
 
 // The roads there are; the package path chooses.
 struct BuildRoads {

@@ -14,4 +14,7 @@ struct OutputPathParts {
 
 OutputPathParts splitOutputPath(const std::string& path);
 
+// Whether the package path asks for an EPUB (".epub", any letter case).
+bool isEpubPath(const std::string& packagePath);
+
 }  // namespace bm

@@ -1,31 +1,13 @@
 #include "text/url_resolver.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "text/ascii.h"
+#include "text/url_authority.h"
+#include "text/url_reference.h"
 
 namespace bm {
 namespace {
-
-struct HandleFree {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using Handle = std::unique_ptr<CURLU, HandleFree>;
-
-struct TextFree {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, TextFree>;
-
-std::optional<std::string> getPart(CURLU* handle, CURLUPart part) {
-    char* raw = nullptr;
-    if (curl_url_get(handle, part, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
-    CurlText text(raw);
-    return std::string(text.get());
-}
 
 // Where the host ends in an absolute or scheme-relative reference (0: it
 // names none).
@@ -47,8 +29,7 @@ std::size_t authorityEnd(std::string_view reference) {
 // A reference as a browser reads it before resolving: in http and https a
 // backslash before the query is a slash, and what may not stand in an
 // address is percent-encoded (controls, blanks, bytes past ASCII outside
-// the host, and the characters each part forbids). libcurl alone would
-// leave most of these and write a blank in the query as "+".
+// the host, and the characters each part forbids).
 std::string browserReference(std::string_view reference) {
     constexpr char kHex[] = "0123456789ABCDEF";
     const std::size_t hostEnd = authorityEnd(reference);
@@ -80,43 +61,61 @@ std::string browserReference(std::string_view reference) {
     return out;
 }
 
-// A query left empty ("page?") stays in the resolved address (RFC 3986,
-// and browsers); libcurl 7.88 drops it.
-bool hasEmptyQuery(std::string_view reference) {
-    const std::string_view beforeFragment = reference.substr(0, reference.find('#'));
-    return beforeFragment.find('?') + 1 == beforeFragment.size() && !beforeFragment.empty();
+bool isHttpScheme(std::string_view scheme) {
+    return scheme == "http" || scheme == "https";
 }
 
-void restoreEmptyQuery(std::string& url) {
-    const std::size_t end = std::min(url.find('#'), url.size());
-    if (end == 0 || url[end - 1] != '?')
-        url.insert(url.begin() + static_cast<std::ptrdiff_t>(end), '?');
+// The reference from its authority on ("//host/path?query#fragment"), which
+// a browser finds after any number of slashes ("http:/h", "http:///h",
+// "///h"). With none ("http:h") libcurl names no host: with no base to be
+// relative to, it is refused.
+std::optional<std::string> fromAuthority(std::string_view text, std::string_view scheme) {
+    const std::string_view rest = text.substr(scheme.empty() ? 0 : scheme.size() + 1);
+    const std::size_t slashes = std::min(rest.find_first_not_of('/'), rest.size());
+    if (slashes == 0) return std::nullopt;
+    return "//" + std::string(rest.substr(slashes));
 }
 
-// Everything outside the host was percent-encoded before; libcurl decodes
-// a host, though, and lets a DEL ("%7F" too) through, which no browser
-// takes in a host name.
-bool holdsControl(std::string_view url) {
-    return std::any_of(url.begin(), url.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7F;
-    });
+std::string addressText(std::string_view scheme, std::string_view authority, std::string_view path,
+                        std::optional<std::string_view> query, std::string_view fragment) {
+    std::string url;
+    url.reserve(scheme.size() + authority.size() + path.size() + 16);
+    url.append(scheme).append("://").append(authority).append(path.empty() ? "/" : path);
+    if (query) url.append("?").append(*query);
+    // An empty fragment names no part of the page.
+    if (!fragment.empty()) url.append("#").append(fragment);
+    return url;
+}
+
+// The address of a reference that names its authority: rest is what
+// fromAuthority() made of it.
+std::optional<std::string> withAuthority(std::string_view scheme, const std::string& rest,
+                                         bool keepFragment) {
+    const UrlReference parts = UrlReference::split(rest);
+    const std::optional<UrlAuthority> authority = UrlAuthority::read(*parts.authority);
+    if (!authority) return std::nullopt;
+    return addressText(scheme, authority->text(), removeDotSegments(parts.path), parts.query,
+                       keepFragment ? parts.fragment.value_or("") : "");
 }
 
 }  // namespace
 
 UrlResolver::UrlResolver(std::string_view baseUrl) {
-    // libcurl reads C strings: an address with a NUL in it would be cut short.
     if (baseUrl.find('\0') != std::string_view::npos) return;
-    Handle base(curl_url());
-    if (base && curl_url_set(base.get(), CURLUPART_URL, browserReference(baseUrl).c_str(), 0) ==
-                    CURLUE_OK) {
-        m_base = base.release();
-    }
-}
-
-UrlResolver::~UrlResolver() {
-    curl_url_cleanup(m_base);
+    const std::string text = browserReference(baseUrl);
+    const UrlReference written = UrlReference::split(text);
+    const std::string scheme = ascii::toLower(written.scheme);
+    if (!isHttpScheme(scheme)) return;
+    const std::optional<std::string> rest = fromAuthority(text, written.scheme);
+    if (!rest) return;
+    const UrlReference parts = UrlReference::split(*rest);
+    const std::optional<UrlAuthority> authority = UrlAuthority::read(*parts.authority);
+    if (!authority) return;
+    m_scheme = scheme;
+    m_authority = authority->text();
+    m_path = removeDotSegments(parts.path);
+    if (m_path.empty()) m_path = "/";
+    if (parts.query) m_query = std::string(*parts.query);
 }
 
 std::optional<std::string> UrlResolver::resolveHttp(std::string_view reference) const {
@@ -127,32 +126,32 @@ std::optional<std::string> UrlResolver::resolvePage(std::string_view reference) 
     return resolve(reference, false);
 }
 
+// RFC 3986 5.2.2: the target's parts from the reference's, and from the
+// base's where the reference leaves them out.
 std::optional<std::string> UrlResolver::resolve(std::string_view reference,
                                                 bool keepFragment) const {
     if (reference.find('\0') != std::string_view::npos) return std::nullopt;
-    const std::string ref = browserReference(reference);
-    Handle handle(m_base ? curl_url_dup(m_base) : curl_url());
-    if (!handle) return std::nullopt;
-    CURLUcode rc;
-    if (m_base && (ref.empty() || ref.front() == '#')) {
-        // libcurl 7.88 drops the last path segment for these; RFC 3986 keeps the
-        // base's path and query and only swaps the fragment.
-        const char* fragment = ref.size() > 1 ? ref.c_str() + 1 : nullptr;
-        rc = curl_url_set(handle.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE);
-    } else {
-        // Encoded above already, as a browser does; libcurl's own encoding
-        // would only double the work.
-        rc = curl_url_set(handle.get(), CURLUPART_URL, ref.c_str(), 0);
+    const std::string text = browserReference(reference);
+    const UrlReference parts = UrlReference::split(text);
+    const std::string scheme = ascii::toLower(parts.scheme);
+    if (!scheme.empty() && !isHttpScheme(scheme)) return std::nullopt;
+    // "http:g" and "http:/g" stand relative to an http base, as browsers
+    // (and RFC 3986 5.4.2, for backward compatibility) read them.
+    if (parts.authority || (!scheme.empty() && scheme != m_scheme)) {
+        const std::string& targetScheme = scheme.empty() ? m_scheme : scheme;
+        const std::optional<std::string> rest = fromAuthority(text, parts.scheme);
+        if (targetScheme.empty() || !rest) return std::nullopt;
+        return withAuthority(targetScheme, *rest, keepFragment);
     }
-    if (rc != CURLUE_OK) return std::nullopt;
-    // libcurl writes the scheme in lower case, and a "#" in its output can
-    // only open the fragment: plain string checks spare two more calls.
-    auto url = getPart(handle.get(), CURLUPART_URL);
-    if (!url || !(url->starts_with("http://") || url->starts_with("https://"))) return std::nullopt;
-    if (holdsControl(*url)) return std::nullopt;
-    if (!keepFragment) url->erase(std::min(url->find('#'), url->size()));
-    if (hasEmptyQuery(ref)) restoreEmptyQuery(*url);
-    return url;
+    if (m_scheme.empty()) return std::nullopt;
+    const std::string_view fragment = keepFragment ? parts.fragment.value_or("") : "";
+    if (parts.path.empty())
+        return addressText(m_scheme, m_authority, m_path, parts.query ? parts.query : m_query,
+                           fragment);
+    const std::string path = parts.path.starts_with('/')
+                                 ? removeDotSegments(parts.path)
+                                 : removeDotSegments(mergePaths(true, m_path, parts.path));
+    return addressText(m_scheme, m_authority, path, parts.query, fragment);
 }
 
 }  // namespace bm

@@ -23,15 +23,17 @@ program=$root/usr/bin/brindlemark
 executables=$(cd "$root" && find . -type f -perm /111 | sort)
 [ "$executables" = "./usr/bin/brindlemark" ] ||
   fail "the program should be the only executable installed, found: $executables"
-# The window, the unattended cycle and the book commands are libraries of the
-# program's own, in a folder of the library folder (multiarch or not).
+# The window, the unattended cycle, the book commands and the commands that
+# fetch are libraries of the program's own, in a folder of the library folder
+# (multiarch or not).
 libraries=$(cd "$root" && find . -path './usr/lib/*brindlemark/*' -type f -printf '%f\n' | sort)
-[ "$libraries" = "$(printf '%s\n' libbrindlemark-book.so libbrindlemark-cycle.so libbrindlemark-window.so)" ] ||
+[ "$libraries" = "$(printf '%s\n' libbrindlemark-book.so libbrindlemark-cycle.so libbrindlemark-fetch.so \
+  libbrindlemark-window.so)" ] ||
   fail "the program's libraries in usr/lib: $libraries"
-# The commands the program runs itself start without QtGui or the keyring:
-# those come with the libraries it loads when asked for them.
+# The commands the program runs itself start without QtGui, the keyring or
+# libcurl: those come with the libraries it loads when asked for them.
 needed=$(readelf -d "$program" | grep NEEDED || true)
-for library in libQt6Gui libQt6Widgets libqt6keychain libQt6DBus libX11; do
+for library in libQt6Gui libQt6Widgets libqt6keychain libQt6DBus libX11 libcurl; do
   if grep -q "\[$library\." <<<"$needed"; then
     fail "the program links $library itself"
   fi

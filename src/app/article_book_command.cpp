@@ -1,24 +1,21 @@
-#include "app/article_book_parts.h"
+#include "app/article_book_command.h"
 
 #include <QGuiApplication>
 #include <iostream>
 #include <optional>
 
+#include "app/command_fetcher.h"
+#include "app/page_commands.h"
 #include "engine/clock.h"
 #include "engine/status_log.h"
 #include "epub/article_book.h"
 #include "harvest/page_reading.h"
-#include "net/curl_transfer.h"
+#include "settings/data_folder.h"
 #include "settings/ini_settings.h"
 
 namespace bm {
 
 namespace {
-
-std::unique_ptr<QCoreApplication> offscreenApplication(int& argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 bool writeArticleBook(const ArticleText& read, const std::string& address, const std::string& path,
                       CurlTransfer& transfer, const IniSettings& settings) {
@@ -38,8 +35,19 @@ bool writeArticleBook(const ArticleText& read, const std::string& address, const
 
 }  // namespace
 
-ArticleBookParts articleBookParts() {
-    return {offscreenApplication, writeArticleBook};
+int runArticleBookCommand(const CommandLine& line) {
+    int argc = 1;
+    char program[] = "brindlemark";
+    char* argv[] = {program, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    // A book fetches its images, whatever its page came from.
+    CommandFetcher fetcher(loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest);
+    const ArticleBookParts book{[&](const ArticleText& read, const std::string& address,
+                                    const std::string& path, const IniSettings& settings) {
+        return writeArticleBook(read, address, path, fetcher.transfer(), settings);
+    }};
+    return runPageCommand(line, &fetcher, &book);
 }
 
 }  // namespace bm
