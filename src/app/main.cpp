@@ -111,6 +111,8 @@ int runLoadedCommand(const char* library, const char* entryName, const bm::Comma
 }
 
 int runBookCommand(const bm::CommandLine& line) {
+    // The book's cover is drawn with QtGui, which wants a runtime folder too.
+    provideRuntimeFolder();
     return runLoadedCommand(bm::kBookCommandsLibrary, bm::kBookCommandEntry, line);
 }
 

@@ -93,6 +93,29 @@ TEST_F(PageCommandsTest, ArticleGivesTheTitleAnEmptyLineAndTheTextDecoded) {
     EXPECT_EQ(outcome.out, "Caf\xc3\xa9\n\n" + paragraph + "\n\n" + paragraph + "\n");
 }
 
+// Run as cron runs it (no display, no runtime folder), a
+// command that succeeds writes nothing to standard error: cron would mail it.
+TEST_F(PageCommandsTest, CommandsRunAsFromCronWriteNothingToStandardError) {
+    writeFile(folder.file("story.html"),
+              "<title>Ferry</title><article><p>" + kParagraph + "</p></article>");
+    const QString story = QString::fromStdString(folder.file("story.html"));
+    const QString book = QString::fromStdString(folder.file("one.epub"));
+    const std::vector<QStringList> commands = {
+        {"--version"},
+        {"--links", QString::fromStdString(folder.file("index.html")), "--base",
+         "http://news.example/"},
+        {"--article", story},
+        {"--article", QString::fromStdString(server.url("/story"))},
+        {"--article", story, "--epub", book}};
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramRun outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.file("one.epub")));
+}
+
 std::string storyPage(const std::string& title, const Paragraphs& paragraphs) {
     std::string page = "<html><head><title>" + title + "</title></head><body><article>";
     for (const std::string& paragraph : paragraphs) page += "<p>" + paragraph + "</p>";

@@ -81,6 +81,8 @@ TEST_F(UnattendedTest, TheLockOfAKilledRunIsTakenOver) {
                                            QSysInfo::machineHostName().toStdString() + "\n");
     const ProgramRun run = runAuto();
     EXPECT_EQ(run.status, 0) << run.out;
+    // Run as cron runs it: nothing on standard error, which cron would mail.
+    EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fileExists(out.file("news.epub")));
     EXPECT_FALSE(fileExists(home.file("cycle.lock")));
 }
