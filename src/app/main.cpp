@@ -41,9 +41,10 @@ bool storedOutputIsEpub() {
 void provideRuntimeFolder() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
     const std::string folder = bm::dataFolder() + "/runtime";
+    // A folder that cannot be made (a home that does not exist) is no
+    // runtime folder: Qt then picks its own and says so.
     try {
-        bm::createPrivateFolder(bm::dataFolder());
-        bm::createPrivateFolder(folder);
+        if (!bm::createPrivateFolder(bm::dataFolder()) || !bm::createPrivateFolder(folder)) return;
     } catch (const bm::Failure&) {
         return;
     }
