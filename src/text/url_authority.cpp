@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/charset.h"
 
 namespace bm {
 
@@ -101,7 +102,10 @@ std::optional<std::string> dottedIpv4(const std::vector<std::string_view>& parts
 
 std::optional<std::string> hostName(std::string_view written) {
     const std::string host = percentDecoded(written);
-    if (host.empty() || !std::all_of(host.begin(), host.end(), isHostNameByte)) return std::nullopt;
+    // Bytes past ASCII are a name's letters in UTF-8; any others name no host.
+    if (host.empty() || !std::all_of(host.begin(), host.end(), isHostNameByte) ||
+        !isValidUtf8(host))
+        return std::nullopt;
     const std::vector<std::string_view> parts = dotParts(host);
     if (endsInNumber(parts)) return dottedIpv4(parts);
     return host;
@@ -114,7 +118,8 @@ bool readIpv6Literal(std::string_view literal, UrlAuthority& authority) {
     if (const std::size_t zone = address.find("%25"); zone != std::string_view::npos) {
         authority.zone = address.substr(zone + 3);
         if (authority.zone.empty() ||
-            !std::all_of(authority.zone.begin(), authority.zone.end(), isHostNameByte))
+            !std::all_of(authority.zone.begin(), authority.zone.end(), isHostNameByte) ||
+            !isValidUtf8(authority.zone))
             return false;
         address = address.substr(0, zone);
     }
