@@ -171,9 +171,10 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
     ArticleScorer scorer(body);
     const ArticleBlock* chosen = articleBlock(scorer);
     // Names are weak evidence: where those around the page's densest prose
-    // sank it, it is read again without them.
+    // sank it (another block won, or it counts as chrome), it is read again
+    // without them.
     const ArticleBlock* core = scorer.proseCore();
-    if (core && (!chosen || !scorer.holds(*chosen, *core))) {
+    if (core && (!chosen || !scorer.holds(*chosen, *core) || core->chromeOnly)) {
         scorer = ArticleScorer(nullptr);  // one scorer's records at a time
         scorer = ArticleScorer(body, ArticleScorer::NamesAroundCore::weak);
         chosen = articleBlock(scorer);

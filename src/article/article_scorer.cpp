@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "article/article_elements.h"
+#include "article/article_layout_names.h"
 #include "article/article_text_measure.h"
 #include "article/article_tree_walk.h"
 #include "html/html_document.h"
@@ -223,7 +224,13 @@ void ArticleScorer::addRunValues() {
 // comment's sinks them, when names are weak around it.
 void ArticleScorer::findProseCore(NamesAroundCore names) {
     std::vector<float> prose(m_blocks.size(), 0);
+    std::vector<bool> inFirmChrome(m_blocks.size(), false);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const ArticleBlock& block = m_blocks[i];
+        inFirmChrome[i] =
+            (block.parent >= 0 && inFirmChrome[static_cast<std::size_t>(block.parent)]) ||
+            isFirmChrome(block.element);
+        if (inFirmChrome[i]) continue;
         std::int32_t holder = static_cast<std::int32_t>(i);
         for (int level = 0; level <= kCoreLevels && holder >= 0; ++level) {
             prose[static_cast<std::size_t>(holder)] += m_blocks[i].ownContent;
@@ -236,13 +243,17 @@ void ArticleScorer::findProseCore(NamesAroundCore names) {
         densest = prose[i];
         m_core = static_cast<std::int32_t>(i);
     }
+    const bool weak = names == NamesAroundCore::weak;
     for (std::int32_t i = m_core; i >= 0; i = m_blocks[static_cast<std::size_t>(i)].parent) {
         ArticleBlock& block = m_blocks[static_cast<std::size_t>(i)];
         block.holdsCore = true;
-        if (names == NamesAroundCore::weak && block.evidence == Evidence::boilerplate &&
-            !isFirmChrome(block.element))
-            block.evidence = unnamedEvidence(block.element);
+        if (weak) dropChromeName(block);
     }
+    if (!weak || m_core < 0) return;
+    // The run and the columns beside it: a story may stand in several.
+    const ArticleBlock& core = m_blocks[static_cast<std::size_t>(m_core)];
+    const auto region = static_cast<std::size_t>(core.parent >= 0 ? core.parent : m_core);
+    dropLayoutNames(m_blocks, region, prose, inFirmChrome);
 }
 
 void ArticleScorer::addScores() {

@@ -100,6 +100,29 @@ const std::string kPublicationLine =
     "<p>Town News | 13.12.2026 at 08:00 • Updated 14.12.2026 at 09:15 | By Jane Doe "
     "(with Sam Roe)</p>";
 
+// A story whose every paragraph stands in a wrapper of its own.
+std::string wrappedParagraphs(int first, int last, const std::string& wrapperClass) {
+    std::string html;
+    for (int i = first; i <= last; ++i)
+        html += "<div class='" + wrapperClass + "'>" + storyParagraph(i) + "</div>";
+    return html;
+}
+
+const std::string kNewsletterBox =
+    "<div class='newsletter-signup'><p>Our morning letter brings the news from the town hall, "
+    "the roads, the bridges and the council's budget, in your inbox at seven.</p></div>";
+
+// Readers' comments, each as long as a paragraph of the story.
+std::string comments(int count) {
+    std::string html = "<section id='comments'>";
+    for (int i = 0; i < count; ++i)
+        html += "<div class='rail'><p>Comment " + std::to_string(i) +
+                ": I was there when the bridge was last closed, and the ferry ran every hour; "
+                "it was slow, but we managed, and I think we will manage again this "
+                "time.</p></div>";
+    return html + "</section>";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, ArticleRulesTest,
     testing::Values(
@@ -206,7 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
                  pageWithHeadFirst("", "<main><article>" + storyParagraphs(1, 6) + "</article>" +
                                            sportBand() + "</main>"),
                  {"council met on day 6 "},
-                 {"Pupils beat eleven", "Rowing club"}}),
+                 {"Pupils beat eleven", "Rowing club"}},
+        // Names are weak evidence: wrappers named for the layout ("rail")
+        // that hold the story's paragraphs, or its columns, are the story;
+        // a box named as chrome amid it and comments longer than it are not.
+        RuleCase{"each paragraph in a wrapper named for layout",
+                 pageWithHeadFirst("", "<article class='rail'>" +
+                                           wrappedParagraphs(1, 6, "layout rail") + "</article>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {}},
+        RuleCase{"story in columns named for layout",
+                 pageWithHeadFirst("", "<div class='main-rail'><div class='col rail'>" +
+                                           storyParagraphs(1, 3) + "</div><div class='col rail'>" +
+                                           storyParagraphs(4, 6) + "</div></div>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {}},
+        RuleCase{
+            "box beside a story named for layout",
+            pageWithHeadFirst("", "<div class='rail'>" + wrappedParagraphs(1, 3, "rail") +
+                                      kNewsletterBox + wrappedParagraphs(4, 6, "rail") + "</div>"),
+            {"council met on day 6 "},
+            {"morning letter"}},
+        RuleCase{"comments longer than a story named for layout",
+                 pageWithHeadFirst("", "<div class='rail'>" + wrappedParagraphs(1, 2, "rail") +
+                                           "</div><div class='below'>" + comments(8) + "</div>"),
+                 {"council met on day 1 ", "council met on day 2 "},
+                 {"I was there"}}),
     [](const testing::TestParamInfo<RuleCase>& info) {
         std::string name;
         for (const char c : std::string(info.param.name)) name += c == ' ' || c == '\'' ? '_' : c;
