@@ -45,28 +45,6 @@ void pairRuns(const std::vector<BandItem>& items, std::vector<StoryPair>& pairs)
     }
 }
 
-// Each band's keys in a row of their own (band-major), so that a band's sort
-// reads one short array. Written a block of articles at a time: a block's
-// keys for every band stay in cache, and each row gets a run of a block's
-// keys; one key at a time, each write would go to another page, and the time
-// would grow faster than the number of articles.
-std::vector<std::uint32_t> bandKeysByBand(const std::vector<StorySignature>& signatures,
-                                          const std::vector<std::uint32_t>& eligible) {
-    constexpr std::size_t kBlock = 256;
-    const std::size_t count = eligible.size();
-    std::vector<std::uint32_t> keys(kStoryBands * count);
-    std::vector<std::uint32_t> block(kStoryBands * kBlock);
-    for (std::size_t first = 0; first < count; first += kBlock) {
-        const std::size_t size = std::min(kBlock, count - first);
-        for (std::size_t k = 0; k < size; ++k)
-            for (std::size_t band = 0; band < kStoryBands; ++band)
-                block[band * kBlock + k] = storyBandKey(signatures[eligible[first + k]], band);
-        for (std::size_t band = 0; band < kStoryBands; ++band)
-            std::copy_n(block.begin() + band * kBlock, size, keys.begin() + band * count + first);
-    }
-    return keys;
-}
-
 // The pairs ordered by later, then earlier, each once. A pair of copies meets
 // in nearly every band, so there are many times more pairs than articles:
 // they are spread by their later article (a counting sort, linear), and only
@@ -108,13 +86,12 @@ std::vector<StoryPair> bandPairs(const std::vector<StorySignature>& signatures) 
     std::vector<std::uint32_t> eligible;
     for (std::size_t at = 0; at < signatures.size(); ++at)
         if (!signatures[at].tooShort()) eligible.push_back(static_cast<std::uint32_t>(at));
-    const std::vector<std::uint32_t> keys = bandKeysByBand(signatures, eligible);
     std::vector<StoryPair> pairs;
     std::vector<BandItem> items(eligible.size());
     std::vector<BandItem> spare;
     for (std::size_t band = 0; band < kStoryBands; ++band) {
         for (std::size_t k = 0; k < eligible.size(); ++k)
-            items[k] = {keys[band * eligible.size() + k], eligible[k]};
+            items[k] = {storyBandKey(signatures[eligible[k]], band), eligible[k]};
         sortByKey(items, spare);
         pairRuns(items, pairs);
     }
