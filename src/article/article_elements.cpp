@@ -94,6 +94,11 @@ bool isFirmChrome(const xmlNode* element) {
     const std::string_view name = elementName(element);
     if (isOneOf(name, kChromeNames) || isOneOf(attributeView(element, "role"), kChromeRoles))
         return true;
+    return isNamedForComments(element);
+}
+
+bool isNamedForComments(const xmlNode* element) {
+    if (!element->properties) return false;
     std::string words(attributeView(element, "class"));
     words += ' ';
     words += attributeView(element, "id");

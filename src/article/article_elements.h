@@ -35,6 +35,8 @@ Evidence unnamedEvidence(const xmlNode* element);
 // Whether an element is chrome by more than the layout words of its class:
 // by its tag (nav, aside, footer...), its role, or a name of comments.
 bool isFirmChrome(const xmlNode* element);
+// Whether its class or id names comments ("comment-list", "disqus_thread").
+bool isNamedForComments(const xmlNode* element);
 
 // An attribute's value without a copy when libxml2 holds it as one text
 // node (the usual case); "" when absent or stored otherwise.

@@ -33,7 +33,7 @@ void dropChromeName(ArticleBlock& block) {
 }
 
 void dropLayoutNames(std::vector<ArticleBlock>& blocks, std::size_t region,
-                     const std::vector<float>& prose, const std::vector<bool>& inFirmChrome) {
+                     const std::vector<float>& prose, const std::vector<bool>& inComments) {
     const auto end = static_cast<std::size_t>(blocks[region].end);
     // For each block below the region, the outermost wrapper named as
     // chrome around it (or itself), and the prose under each kind.
@@ -41,7 +41,7 @@ void dropLayoutNames(std::vector<ArticleBlock>& blocks, std::size_t region,
     std::unordered_map<std::string_view, float> proseOfKind;
     float all = 0;
     for (std::size_t i = region + 1; i < end; ++i) {
-        if (inFirmChrome[i]) continue;
+        if (inComments[i]) continue;
         const ArticleBlock& block = blocks[i];
         const auto parent = static_cast<std::size_t>(block.parent);
         std::int32_t around = parent > region ? wrapper[parent - region] : kNoWrapper;

@@ -13,9 +13,9 @@ namespace bm {
 // the prose around the run. A box of another kind amid them (a newsletter
 // box) keeps its name. region is the block around the run and its
 // columns; prose is each block's prose with its children's and
-// grandchildren's; inFirmChrome marks what stays chrome whatever happens.
+// grandchildren's; inComments marks readers' comments, no story's prose.
 void dropLayoutNames(std::vector<ArticleBlock>& blocks, std::size_t region,
-                     const std::vector<float>& prose, const std::vector<bool>& inFirmChrome);
+                     const std::vector<float>& prose, const std::vector<bool>& inComments);
 
 // A name sinks the block no more; its tag, role or a comment's name still do.
 void dropChromeName(ArticleBlock& block);

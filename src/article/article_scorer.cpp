@@ -221,16 +221,16 @@ void ArticleScorer::addRunValues() {
 // side by side, each maybe in a wrapper of its own. Its wrappers are the
 // article's, whatever layout their names tell of ("has-sidebar", "rail",
 // "col-main"): names are weak evidence, and no name but a tag, a role or a
-// comment's sinks them, when names are weak around it.
+// comment's sinks them, when names are weak around it. Comments are no
+// part of it, however long.
 void ArticleScorer::findProseCore(NamesAroundCore names) {
     std::vector<float> prose(m_blocks.size(), 0);
-    std::vector<bool> inFirmChrome(m_blocks.size(), false);
+    std::vector<bool> inComments(m_blocks.size(), false);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         const ArticleBlock& block = m_blocks[i];
-        inFirmChrome[i] =
-            (block.parent >= 0 && inFirmChrome[static_cast<std::size_t>(block.parent)]) ||
-            isFirmChrome(block.element);
-        if (inFirmChrome[i]) continue;
+        inComments[i] = (block.parent >= 0 && inComments[static_cast<std::size_t>(block.parent)]) ||
+                        isNamedForComments(block.element);
+        if (inComments[i]) continue;
         std::int32_t holder = static_cast<std::int32_t>(i);
         for (int level = 0; level <= kCoreLevels && holder >= 0; ++level) {
             prose[static_cast<std::size_t>(holder)] += m_blocks[i].ownContent;
@@ -253,7 +253,7 @@ void ArticleScorer::findProseCore(NamesAroundCore names) {
     // The run and the columns beside it: a story may stand in several.
     const ArticleBlock& core = m_blocks[static_cast<std::size_t>(m_core)];
     const auto region = static_cast<std::size_t>(core.parent >= 0 ? core.parent : m_core);
-    dropLayoutNames(m_blocks, region, prose, inFirmChrome);
+    dropLayoutNames(m_blocks, region, prose, inComments);
 }
 
 void ArticleScorer::addScores() {

@@ -250,6 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       kNewsletterBox + wrappedParagraphs(4, 6, "rail") + "</div>"),
             {"council met on day 6 "},
             {"morning letter"}},
+        // Some frameworks wrap the whole page in one form.
+        RuleCase{"story inside a form around the page",
+                 pageWithHeadFirst("", "<form method='post' action='story.aspx'><div>" +
+                                           wrappedParagraphs(1, 6, "rail") + "</div></form>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {}},
         RuleCase{"comments longer than a story named for layout",
                  pageWithHeadFirst("", "<div class='rail'>" + wrappedParagraphs(1, 2, "rail") +
                                            "</div><div class='below'>" + comments(8) + "</div>"),
