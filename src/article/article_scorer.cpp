@@ -44,6 +44,9 @@ constexpr float kTeaserListShare = 0.7f;
 // A paragraph's prose counts for the blocks this many levels above it: a
 // story's paragraphs stand side by side, each maybe in a wrapper.
 constexpr int kCoreLevels = 2;
+// A box with a form and at most this much prose (a line or two of
+// invitation) is the form's: a sign-up, a search, a reply.
+constexpr float kFormBoxProse = 200;
 // A block with at least this share of its prose inside chrome is chrome.
 constexpr float kChromeHolderShare = 0.9f;
 // An element inside chrome is a poor candidate, and the worse the deeper;
@@ -208,6 +211,10 @@ bool ArticleScorer::isChromeHolder(const ArticleBlock& block) {
     return block.chromeContent > 0 && block.chromeContent >= kChromeHolderShare * block.content;
 }
 
+bool ArticleScorer::isFormBox(const ArticleBlock& block) {
+    return block.forms > 0 && block.content <= kFormBoxProse;
+}
+
 void ArticleScorer::addRunValues() {
     for (std::size_t i = m_blocks.size(); i-- > 0;) {
         ArticleBlock& block = m_blocks[i];
@@ -265,6 +272,7 @@ void ArticleScorer::addScores() {
         if (isLinkRun(block)) ++block.linkRuns;
         if (isLinkRun(block) && isHeadingElement(elementName(block.element))) ++block.headlineLinks;
         if (block.ownCharacters > 0) ++block.runs;
+        if (elementName(block.element) == "form") ++block.forms;
         if (block.parent < 0) continue;
         ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
         parent.score += block.score;
@@ -272,6 +280,7 @@ void ArticleScorer::addScores() {
         parent.linkRuns += block.linkRuns;
         parent.headlineLinks += block.headlineLinks;
         parent.runs += block.runs;
+        parent.forms += block.forms;
         if (block.characters > 0) ++parent.items;
         if (isTeaser(block)) ++parent.teaserItems;
     }
@@ -295,7 +304,8 @@ void ArticleScorer::addChromeContent() {
         if (block.parent < 0) continue;
         if (teasersAreChrome && isTeaserList(block) && !block.holdsCore)
             block.evidence = Evidence::boilerplate;
-        block.chromeOnly = block.evidence == Evidence::boilerplate || isChromeHolder(block);
+        block.chromeOnly =
+            block.evidence == Evidence::boilerplate || isChromeHolder(block) || isFormBox(block);
         ArticleBlock& parent = m_blocks[static_cast<std::size_t>(block.parent)];
         parent.chromeContent += block.chromeOnly ? block.content : block.chromeContent;
     }

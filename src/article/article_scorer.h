@@ -32,6 +32,7 @@ struct ArticleBlock {
     std::int32_t headlineLinks = 0;  // headings that are mostly a link
     std::int32_t items = 0;          // child blocks with text
     std::int32_t teaserItems = 0;    // child blocks that read as teasers
+    std::int32_t forms = 0;          // forms in it, itself included
     float runValue = 0;              // the worth of its own text: prose up, links down
     float ownContent = 0;            // the worth of its own text, when positive
     float score = 0;                 // the worth of the text runs inside: prose up, link lists down
@@ -100,6 +101,7 @@ private:
     static bool isTeaser(const ArticleBlock& block);
     static bool isTeaserList(const ArticleBlock& block);
     static bool isChromeHolder(const ArticleBlock& block);
+    static bool isFormBox(const ArticleBlock& block);
     void addRunValues();
     void findProseCore(NamesAroundCore names);
     void addScores();

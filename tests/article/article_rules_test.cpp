@@ -250,6 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       kNewsletterBox + wrappedParagraphs(4, 6, "rail") + "</div>"),
             {"council met on day 6 "},
             {"morning letter"}},
+        // A box of a form with a line of invitation is the form's; a story
+        // beside a form in one wrapper is still the story.
+        RuleCase{"box to sign up under the story",
+                 storyBetween("",
+                              "<div><h3>Get the morning briefing</h3><p>Sign up to receive the "
+                              "day's top stories in your inbox.</p><form><input type='email'>"
+                              "<button>Sign up</button></form></div>"),
+                 {"council met on day 6 "},
+                 {"morning briefing", "Sign up to receive"}},
+        RuleCase{"story beside a search form",
+                 pageWithHeadFirst("",
+                                   "<div><form><input name='q'><button>Search</button>"
+                                   "</form>" +
+                                       storyParagraphs(1, 6) + "</div>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {}},
         // Some frameworks wrap the whole page in one form.
         RuleCase{"story inside a form around the page",
                  pageWithHeadFirst("", "<form method='post' action='story.aspx'><div>" +
