@@ -235,8 +235,9 @@ void ArticleScorer::findProseCore(NamesAroundCore names) {
     std::vector<bool> inComments(m_blocks.size(), false);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         const ArticleBlock& block = m_blocks[i];
-        inComments[i] = (block.parent >= 0 && inComments[static_cast<std::size_t>(block.parent)]) ||
-                        isNamedForComments(block.element);
+        inComments[i] =
+            (block.parent >= 0 && inComments[static_cast<std::size_t>(block.parent)]) ||
+            (block.evidence == Evidence::boilerplate && isNamedForComments(block.element));
         if (inComments[i]) continue;
         std::int32_t holder = static_cast<std::int32_t>(i);
         for (int level = 0; level <= kCoreLevels && holder >= 0; ++level) {
