@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/story_comparison.h"
-#include "engine/story_groups.h"
-#include "engine/story_sketch.h"
+#include "story/story_comparison.h"
+#include "story/story_groups.h"
+#include "story/story_sketch.h"
 #include "labelled_pairs.h"
 
 namespace {

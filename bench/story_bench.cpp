@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/story_groups.h"
-#include "engine/story_history_index.h"
-#include "engine/story_signature.h"
+#include "story/story_groups.h"
+#include "story/story_history_index.h"
+#include "story/story_signature.h"
 #include "story_texts.h"
 
 namespace {

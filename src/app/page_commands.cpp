@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/clock.h"
-#include "engine/story_comparison.h"
+#include "story/story_comparison.h"
 #include "harvest/page_reading.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"

@@ -7,7 +7,7 @@
 
 #include "engine/article_keeper.h"
 #include "engine/cycle_observer.h"
-#include "engine/story_sketch.h"
+#include "story/story_sketch.h"
 #include "settings/output_path.h"
 #include "text/date_tokens.h"
 

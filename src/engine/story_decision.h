@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/story_sketch.h"
+#include "story/story_sketch.h"
 #include "text/date_tokens.h"
 
 namespace bm {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/story_band_pairs.h"
-#include "engine/story_comparison.h"
+#include "story/story_band_pairs.h"
+#include "story/story_comparison.h"
 
 namespace bm {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/story_decision.h"
-#include "engine/story_history_index.h"
-#include "engine/story_signature.h"
+#include "story/story_history_index.h"
+#include "story/story_signature.h"
 #include "settings/harvest_settings.h"
 
 namespace bm {

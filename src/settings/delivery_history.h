@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/story_history_index.h"
-#include "engine/story_sketch.h"
+#include "story/story_history_index.h"
+#include "story/story_sketch.h"
 #include "settings/unread_lines.h"
 #include "text/date_tokens.h"
 

@@ -2,7 +2,7 @@
 // others left out and named under its headline in the book source; a story
 // an earlier book delivered skipped under its new address; SameStory=keep.
 #include "cycle_fixture.h"
-#include "engine/story_signature.h"
+#include "story/story_signature.h"
 #include "settings/delivery_history.h"
 #include "story_texts.h"
 

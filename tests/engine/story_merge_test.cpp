@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/story_groups.h"
+#include "story/story_groups.h"
 #include "story_texts.h"
 
 namespace bm {

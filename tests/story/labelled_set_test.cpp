@@ -3,8 +3,8 @@
 // some sharing a quote, a paragraph, boilerplate or a subject.
 #include <gtest/gtest.h>
 
-#include "engine/story_comparison.h"
-#include "engine/story_groups.h"
+#include "story/story_comparison.h"
+#include "story/story_groups.h"
 #include "labelled_pairs.h"
 
 namespace bm {

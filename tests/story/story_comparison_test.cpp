@@ -2,7 +2,7 @@
 // agencies' stories, and on different stories that share a passage or a
 // subject: counted exactly (within a cycle) and estimated from a sketch
 // (across days).
-#include "engine/story_comparison.h"
+#include "story/story_comparison.h"
 
 #include <gtest/gtest.h>
 

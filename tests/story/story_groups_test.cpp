@@ -1,5 +1,5 @@
 // Grouping a cycle's articles by story: the first in book order is kept.
-#include "engine/story_groups.h"
+#include "story/story_groups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Finding a new article among the stories delivered on earlier days.
-#include "engine/story_history_index.h"
+#include "story/story_history_index.h"
 
 #include <gtest/gtest.h>
 

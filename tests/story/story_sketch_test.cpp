@@ -1,9 +1,9 @@
 // The history's compact form of a signature: its text and what it keeps.
-#include "engine/story_sketch.h"
+#include "story/story_sketch.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/story_signature.h"
+#include "story/story_signature.h"
 #include "story_texts.h"
 
 namespace bm {

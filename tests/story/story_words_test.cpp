@@ -1,5 +1,5 @@
 // The words a story's signature is made of.
-#include "engine/story_words.h"
+#include "story/story_words.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/story_signature.h"
+#include "story/story_signature.h"
 
 namespace bm {
 

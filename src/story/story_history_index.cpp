@@ -1,4 +1,4 @@
-#include "engine/story_history_index.h"
+#include "story/story_history_index.h"
 
 namespace bm {
 

@@ -1,4 +1,4 @@
-#include "engine/story_comparison.h"
+#include "story/story_comparison.h"
 
 #include <algorithm>
 #include <cmath>

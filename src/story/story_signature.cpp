@@ -1,11 +1,11 @@
-#include "engine/story_signature.h"
+#include "story/story_signature.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <utility>
 
-#include "engine/story_words.h"
+#include "story/story_words.h"
 
 namespace bm {
 

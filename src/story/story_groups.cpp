@@ -1,9 +1,9 @@
-#include "engine/story_groups.h"
+#include "story/story_groups.h"
 
 #include <limits>
 
-#include "engine/story_band_pairs.h"
-#include "engine/story_comparison.h"
+#include "story/story_band_pairs.h"
+#include "story/story_comparison.h"
 
 namespace bm {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/story_signature.h"
-#include "engine/story_sketch.h"
+#include "story/story_signature.h"
+#include "story/story_sketch.h"
 
 namespace bm {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/story_sketch.h"
+#include "story/story_sketch.h"
 
 namespace bm {
 

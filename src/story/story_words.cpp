@@ -1,4 +1,4 @@
-#include "engine/story_words.h"
+#include "story/story_words.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/story_sketch.h"
+#include "story/story_sketch.h"
 
 #include <algorithm>
 #include <cmath>

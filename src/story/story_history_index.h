@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/story_comparison.h"
-#include "engine/story_signature.h"
-#include "engine/story_sketch.h"
+#include "story/story_comparison.h"
+#include "story/story_signature.h"
+#include "story/story_sketch.h"
 #include "text/date_tokens.h"
 
 namespace bm {

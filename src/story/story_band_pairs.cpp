@@ -1,9 +1,9 @@
-#include "engine/story_band_pairs.h"
+#include "story/story_band_pairs.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/story_words.h"
+#include "story/story_words.h"
 
 namespace bm {
 
