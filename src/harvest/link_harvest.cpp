@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "harvest/distinct_texts.h"
 #include "html/html_document.h"
 #include "text/ascii.h"
 #include "text/url_resolver.h"
@@ -30,11 +31,13 @@ constexpr int kMaxDepth = 512;
 
 struct PageAnchors {
     std::optional<std::string> base;
-    std::vector<std::string> hrefs;
+    // A quarter of a page's anchors repeat an href word for word: each is
+    // kept and resolved once.
+    DistinctTexts hrefs;
 
     void take(std::string_view element, const char* href) {
         if (element == "a") {
-            hrefs.emplace_back(href);
+            hrefs.insert(href);
         } else if (element == "base" && !base) {
             base = href;
         }
@@ -83,18 +86,13 @@ PageAnchors scanAnchors(std::string_view utf8Page) {
 std::vector<std::string> resolvedLinks(const PageAnchors& anchors, std::string_view pageUrl,
                                        std::string_view mask) {
     LinkCollector links(mask);
-    if (anchors.hrefs.empty()) return links.take();
+    if (anchors.hrefs.size() == 0) return links.take();
     const UrlResolver pageResolver(pageUrl);
     // A base that leads nowhere usable leaves the page's own address in charge.
     const auto base =
         anchors.base ? pageResolver.resolveHttp(cleanHref(*anchors.base)) : std::nullopt;
     const UrlResolver resolver(base ? *base : pageUrl);
-    // A quarter of a page's anchors repeat an href word for word: each is
-    // resolved once.
-    std::unordered_set<std::string_view> resolved;
-    for (const auto& href : anchors.hrefs) {
-        if (resolved.insert(href).second) links.add(href, resolver);
-    }
+    for (std::size_t i = 0; i < anchors.hrefs.size(); ++i) links.add(anchors.hrefs[i], resolver);
     return links.take();
 }
 
@@ -113,14 +111,25 @@ std::string cleanHref(std::string_view href) {
 }
 
 LinkCollector::LinkCollector(std::string_view mask)
-    : m_mask(mask), m_acceptAll(mask.empty() || mask == "discard") {}
+    : m_mask(mask),
+      m_acceptAll(mask.empty() || mask == "discard"),
+      m_links(std::make_unique<DistinctTexts>()) {}
+
+LinkCollector::~LinkCollector() = default;
+
+std::vector<std::string> LinkCollector::take() {
+    std::vector<std::string> links;
+    links.reserve(m_links->size());
+    for (std::size_t i = 0; i < m_links->size(); ++i) links.emplace_back((*m_links)[i]);
+    m_links = std::make_unique<DistinctTexts>();
+    return links;
+}
 
 void LinkCollector::add(std::string_view href, const UrlResolver& resolver) {
     auto address = resolver.resolvePage(cleanHref(href));
     if (!address) return;
     if (!m_acceptAll && !ascii::startsWithIgnoringCase(*address, m_mask)) return;
-    if (!m_seen.insert(*address).second) return;
-    m_links.push_back(std::move(*address));
+    m_links->insert(*address);
 }
 
 std::vector<std::string> harvestLinks(std::string_view utf8Page, std::string_view pageUrl,

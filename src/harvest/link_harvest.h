@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace bm {
 
+class DistinctTexts;
 class HtmlDocument;
 class UrlResolver;
 
@@ -34,15 +35,17 @@ std::vector<std::string> harvestLinks(const HtmlDocument& document, std::string_
 class LinkCollector {
 public:
     explicit LinkCollector(std::string_view mask);
+    ~LinkCollector();
 
     void add(std::string_view href, const UrlResolver& resolver);
-    std::vector<std::string> take() { return std::move(m_links); }
+    // The addresses gathered; the collector starts again empty.
+    std::vector<std::string> take();
 
 private:
     std::string m_mask;
     bool m_acceptAll;
-    std::vector<std::string> m_links;
-    std::unordered_set<std::string> m_seen;
+    // Kept in one buffer while the page is read, as the page's hrefs are.
+    std::unique_ptr<DistinctTexts> m_links;
 };
 
 // href as a browser reads an address: C0 controls and spaces around it
