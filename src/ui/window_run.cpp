@@ -15,8 +15,7 @@ namespace {
 
 // Asked before Qt is: Qt's display plugin aborts the program when the server
 // does not answer.
-bool xDisplayAnswers() {
-    bm::X11Connection connection("");
+bool xDisplayAnswers(bm::X11Connection& connection) {
     try {
         connection.display();
         return true;
@@ -70,6 +69,9 @@ extern "C" int bm_runWindow(const char* programName, bool verbose) {
 }
 
 extern "C" int bm_runUnattendedWindow(const char* programName, bool verbose) {
-    if (!xDisplayAnswers()) return bm::kNoXDisplay;
+    // Kept open until Qt has its own connection: a server whose last client
+    // leaves resets itself (a bare Xvfb does), and would refuse Qt meanwhile.
+    bm::X11Connection probe("");
+    if (!xDisplayAnswers(probe)) return bm::kNoXDisplay;
     return runWindowProgram(programName, {true, verbose});
 }
