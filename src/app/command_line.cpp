@@ -39,7 +39,8 @@ const std::vector<CommandRow>& commandTable() {
          {"auto"},
          {},
          false,
-         "run one cycle unattended, minimized, and end (also /auto)"},
+         "run one cycle unattended and end (also /auto): on a display in the window, "
+         "minimized, where it can be watched, stopped or closed"},
         {Command::Links,
          {"links"},
          {"FILE|URL"},
@@ -116,6 +117,10 @@ const std::vector<OptionRow>& optionTable() {
          nullptr,
          "log every fetch's transfer states too",
          {Command::Window, Command::Unattended}},
+        {"headless",
+         nullptr,
+         "make no window even where a display is (the converter still uses the display)",
+         {Command::Unattended}},
         {"base",
          "URL",
          "the page's own address, to resolve its links (an address given as the source is its "

@@ -90,9 +90,26 @@ int runWindow(const char* programName, bool verbose) {
     return entry ? entry(programName, verbose) : bm::kExitFailed;
 }
 
-int runUnattended(const char* programName, bool verbose) {
+// On an X display the run shows its window, minimized, where the user can
+// watch, stop or close it; the window's module says when no X server
+// answers, and the run then goes on without a window.
+int runUnattendedWindow(const char* programName, bool verbose) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return bm::kNoXDisplay;
+    provideRuntimeFolder();
+    auto entry =
+        reinterpret_cast<DesktopEntry>(loadEntry(bm::kWindowLibrary, bm::kUnattendedWindowEntry));
+    return entry ? entry(programName, verbose) : bm::kExitFailed;
+}
+
+int runUnattended(const char* programName, bool verbose, bool headless) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool platformGiven = !platform.isEmpty();
+    // A platform named other than X's (offscreen, in tests) asks for no window.
+    if (!headless && (!platformGiven || platform.startsWith("xcb"))) {
+        const int status = runUnattendedWindow(programName, verbose);
+        if (status != bm::kNoXDisplay) return status;
+    }
     // The converter is driven through its window: it needs a display.
-    const bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!hasDisplay() && !platformGiven && !storedOutputIsEpub()) {
         std::cerr << "brindlemark: no display: set DISPLAY to an X display; the converter "
                      "is driven through its window.\n";
@@ -155,7 +172,7 @@ int main(int argc, char** argv) {
         case bm::Command::Window:
             return runWindow(argv[0], line.has("verbose"));
         case bm::Command::Unattended:
-            return runUnattended(argv[0], line.has("verbose"));
+            return runUnattended(argv[0], line.has("verbose"), line.has("headless"));
         case bm::Command::Article:
         case bm::Command::Links:
         case bm::Command::Compare:

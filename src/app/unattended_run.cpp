@@ -1,5 +1,6 @@
-// The unattended cycle's part of the program, loaded only for "/auto": a
-// QGuiApplication on Qt's offscreen platform, so the EPUB road can draw
+// The unattended cycle's part of the program, loaded for "/auto" where no X
+// server answers or with "--headless" (on a display the window's module runs
+// it): a QGuiApplication on Qt's offscreen platform, so the EPUB road can draw
 // and scale pictures, and no display plugin is ever loaded; the converter
 // road reaches the X display through Xlib itself.
 #include <QGuiApplication>

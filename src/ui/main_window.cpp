@@ -213,8 +213,11 @@ void MainWindow::showOptions() {
     showText(m_form.converterEdit, o.paperbackPath);
     showText(m_form.proxyEdit, o.proxyServer);
     m_form.proxyBox->setChecked(o.useProxy);
-    m_form.showErrorDialogsBox->setChecked(o.showErrorDialogs);
-    m_form.closeAfterCycleBox->setChecked(o.closeAfterCycle);
+    // An unattended run shows no box and ends with its cycle whatever is
+    // stored; the boxes say so, and the stored choices stay as they are.
+    const bool unattended = m_state.unattended();
+    m_form.showErrorDialogsBox->setChecked(o.showErrorDialogs && !unattended);
+    m_form.closeAfterCycleBox->setChecked(o.closeAfterCycle || unattended);
 }
 
 void MainWindow::showControlStates() {
@@ -227,6 +230,8 @@ void MainWindow::showControlStates() {
              f.browseConverterButton, f.checkForUpdateButton})
         control->setEnabled(!running);
     f.checkForUpdateButton->setEnabled(!running);
+    for (QWidget* box : {f.showErrorDialogsBox, f.closeAfterCycleBox})
+        box->setEnabled(!m_state.unattended());
     for (QWidget* control : std::initializer_list<QWidget*>{f.pickMyNewsButton, f.settingsButton,
                                                             f.startButton, f.proxyBox})
         control->setEnabled(idle);

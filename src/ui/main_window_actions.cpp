@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
@@ -51,7 +52,9 @@ void MainWindowActions::makeActions() {
     pickMyNews = action(w, "pickMyNewsAction", mainWindowTr("Pick My News"),
                         {QKeySequence(Qt::CTRL | Qt::Key_N)}, QStyle::SP_FileDialogDetailedView);
     settings = action(w, "settingsAction", mainWindowTr("Settings..."),
-                      {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, QStyle::SP_FileDialogInfoView);
+                      {QKeySequence(Qt::CTRL | Qt::Key_Comma)});
+    // The style has no settings icon of its own.
+    settings->setIcon(QIcon(QString::fromLatin1(kSettingsIcon)));
     checkForUpdate = action(w, "checkForUpdateAction", mainWindowTr("Check for Update"));
     about = action(w, "aboutAction", mainWindowTr("About ZARN..."), {Qt::Key_F1});
     for (QAction* later : {stop, openBook, openOutputFolder}) later->setEnabled(false);
@@ -84,16 +87,15 @@ void MainWindowActions::fillMenus() {
     help->addActions({checkForUpdate, about});
 }
 
+// Only what the form's buttons lack: one place on screen for each command.
 void MainWindowActions::fillToolBar() {
     toolBar = m_window.addToolBar(mainWindowTr("Commands"));
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolBar->addActions({start, stop});
-    toolBar->addSeparator();
     toolBar->addActions({openBook, openOutputFolder});
     toolBar->addSeparator();
-    toolBar->addActions({pickMyNews, settings});
+    toolBar->addActions({importOpml, exportOpml});
 }
 
 }  // namespace bm

@@ -10,6 +10,9 @@ namespace bm {
 // each with its keyboard shortcut. The window owns them; this only names
 // them.
 struct MainWindowActions {
+    // The Settings action's icon, from the program's resources.
+    static constexpr const char* kSettingsIcon = ":/brindlemark/settings.png";
+
     explicit MainWindowActions(QMainWindow& window);
 
     QAction* start = nullptr;

@@ -125,6 +125,8 @@ std::vector<CommandCase> usageCases() {
          2,
          exactly(""),
          usageError("--verbose goes only with the window or --auto.")},
+        // Only an unattended run can go without its window.
+        {{"--headless"}, {}, 2, exactly(""), usageError("--headless goes only with --auto.")},
         {{"--links", "a", "--article", "b"},
          {},
          2,
@@ -160,7 +162,8 @@ std::vector<CommandCase> runCases() {
                                                                        {"-auto"},
                                                                        {"--auto"},
                                                                        {"--auto", "--verbose"},
-                                                                       {"-verbose", "/auto"}}) {
+                                                                       {"-verbose", "/auto"},
+                                                                       {"/auto", "--headless"}}) {
         cases.push_back({arguments, {kEpubOptions}, 1, noSites, holds(""), {}, false});
     }
     // A queued site on loopback and a book that cannot be written: a whole

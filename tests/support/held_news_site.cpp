@@ -16,7 +16,7 @@ std::string article(const std::string& title) {
 
 }  // namespace
 
-HeldNewsSite::HeldNewsSite(bool holdFirstArticle) : m_held(holdFirstArticle) {
+HeldNewsSite::HeldNewsSite(Held held) : m_held(held) {
     const std::string day =
         QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
     httplib::Server& http = m_server.http();
@@ -29,16 +29,22 @@ HeldNewsSite::HeldNewsSite(bool holdFirstArticle) : m_held(holdFirstArticle) {
     http.Get("/news/" + day + "/first.html",
              [this](const httplib::Request&, httplib::Response& response) {
                  m_firstAsked = true;
-                 std::unique_lock lock(m_mutex);
-                 m_released.wait(lock, [this] { return !m_held; });
-                 response.set_content(article("First story"), "text/html");
+                 answerArticle(Held::FirstArticle, "First story", response);
              });
     http.Get("/news/" + day + "/second.html",
-             [](const httplib::Request&, httplib::Response& response) {
-                 response.set_content(article("Second story"), "text/html");
+             [this](const httplib::Request&, httplib::Response& response) {
+                 m_secondAsked = true;
+                 answerArticle(Held::SecondArticle, "Second story", response);
              });
     http.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
     m_server.start();
+}
+
+void HeldNewsSite::answerArticle(Held which, const std::string& title,
+                                 httplib::Response& response) {
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return m_held != which; });
+    response.set_content(article(title), "text/html");
 }
 
 HeldNewsSite::~HeldNewsSite() {
@@ -48,16 +54,16 @@ HeldNewsSite::~HeldNewsSite() {
 void HeldNewsSite::release() {
     {
         std::lock_guard lock(m_mutex);
-        m_held = false;
+        m_held = Held::Nothing;
     }
     m_released.notify_all();
 }
 
-bool HeldNewsSite::firstAsked() const {
+bool HeldNewsSite::waitFor(const std::atomic<bool>& asked) {
     const auto end = std::chrono::steady_clock::now() + kProgramPatience;
-    while (!m_firstAsked && std::chrono::steady_clock::now() < end)
+    while (!asked && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return m_firstAsked;
+    return asked;
 }
 
 void HeldNewsSite::writeCatalogue(const std::string& dataFolder, const std::string& name) const {

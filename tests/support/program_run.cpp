@@ -8,7 +8,7 @@
 namespace bm::test {
 
 ProgramProcess::ProgramProcess(const std::string& program, const QStringList& arguments,
-                               const std::string& home)
+                               const std::string& home, const std::string& display)
     : m_process(std::make_unique<QProcess>()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
@@ -16,6 +16,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const QStringList& ar
           "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "XDG_RUNTIME_DIR"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("BRINDLEMARK_HOME"), QString::fromStdString(home));
+    if (!display.empty()) env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
     m_process->setProcessEnvironment(env);
     m_process->start(QString::fromStdString(program), arguments);
     m_process->waitForStarted();

@@ -22,12 +22,13 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const QStringList& arguments,
                       const std::string& home, int timeoutMs = 60'000);
 
-// The program started as runProgram starts it, left running while the test
+// The program started as runProgram starts it (or on a display), left running while the test
 // goes on; killed when dropped while it still runs.
 class ProgramProcess {
 public:
+    // display: the X display it is given (none when empty).
     ProgramProcess(const std::string& program, const QStringList& arguments,
-                   const std::string& home);
+                   const std::string& home, const std::string& display = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -31,6 +31,14 @@ bool Harness::startUp(StartMode mode) {
     return true;
 }
 
+bool Harness::startUnattendedInWindow() {
+    m_window = std::make_unique<MainWindow>(*controller, dialogs);
+    m_window->showMinimized();
+    const bool started = controller->startUp({.unattended = true});
+    controller->setMessages(&m_window->messages());
+    return started;
+}
+
 void Harness::setText(const char* box, const std::string& text) {
     QLineEdit* edit = control<QLineEdit>(box);
     edit->setText(QString::fromStdString(text));

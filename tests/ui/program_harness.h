@@ -39,6 +39,9 @@ struct Harness {
     // The controller's start-up, then (not unattended, not ended) the window
     // shown, as the program does. False as startUp gives it.
     bool startUp(StartMode mode = {});
+    // The unattended start as the program makes it on a display: the window
+    // shown minimized, then the start-up that runs the cycle.
+    bool startUnattendedInWindow();
 
     // One queued site whose index links one article, and settings that pass
     // the cycle's checks.

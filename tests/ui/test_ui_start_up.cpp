@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/single_instance.h"
@@ -58,6 +59,7 @@ private slots:
     void unattendedRunMakesNoWindowAndEndsWithTheCycle();
     void unattendedRunThatBuildsEndsWithStatusZero();
     void unattendedFirstRunGreetsInTheLogAndNeverWaits();
+    void unattendedRunInTheWindowShowsTheRunsChoicesAndStopsLikeACycle();
     void browseButtonsAndSaveOptionsReachTheSettings();
     void closeAfterCycleEndsTheProgram();
     void pickMyNewsShowsTheCatalogueModally();
@@ -287,6 +289,51 @@ void StartUpTest::unattendedFirstRunGreetsInTheLogAndNeverWaits() {
              std::string("Configuration incomplete: Output File or Paperback location"));
     QVERIFY(h.controller->ended());
     QCOMPARE(h.controller->exitStatus(), 1);
+}
+
+void StartUpTest::unattendedRunInTheWindowShowsTheRunsChoicesAndStopsLikeACycle() {
+    const struct {
+        const char* name;
+        std::function<void(Harness&)> end;
+    } ways[] = {
+        {"closed", [](Harness& h) { h.window().close(); }},
+        {"stopped", [](Harness& h) { h.click("stopButton"); }},
+    };
+    for (const auto& way : ways) {
+        Harness h;
+        h.writeOneSite();
+        StoredOptions stored;
+        stored.closeAfterCycle = 0;
+        stored.showErrorDialogs = 1;
+        stored.outputFile = h.home.file("ZARN.pkg");
+        stored.paperbackPath = h.home.file("paperback");
+        stored.outputFolder = h.home.path() + "/";
+        stored.outputName = "ZARN.pkg";
+        h.home.write("options.dat", optionsDat(stored));
+        h.transfer.stall(kArticle);
+        QVERIFY2(h.startUnattendedInWindow(), way.name);
+        QVERIFY2(h.runUntil([&] { return h.home.exists("temp.dat"); }), way.name);
+        QVERIFY2(h.window().isMinimized(), way.name);
+        QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
+        // This run's choices, whatever is stored; not to be changed in it.
+        QVERIFY2(h.ticked("closeAfterCycleBox"), way.name);
+        QVERIFY2(!h.ticked("showErrorDialogsBox"), way.name);
+        QVERIFY2(!h.control("closeAfterCycleBox")->isEnabled(), way.name);
+        QVERIFY2(!h.control("showErrorDialogsBox")->isEnabled(), way.name);
+        QVERIFY2(!h.control("stopButton")->isHidden(), way.name);
+        QVERIFY2(h.state().cycleRunning(), way.name);
+
+        way.end(h);
+        QVERIFY2(h.runUntil([&] { return h.controller->ended(); }), way.name);
+        QCOMPARE(h.controller->exitStatus(), 1);
+        QCOMPARE(h.controller->lastCycleResult(), std::optional(CycleResult::Stopped));
+        QVERIFY2(!h.home.exists("temp.dat"), way.name);
+        QVERIFY2(h.builder.jobs.empty(), way.name);
+        QVERIFY2(h.dialogs.messages.isEmpty(), way.name);
+        QFile file(QString::fromStdString(h.home.file("options.dat")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), optionsDat(stored));
+    }
 }
 
 void StartUpTest::browseButtonsAndSaveOptionsReachTheSettings() {

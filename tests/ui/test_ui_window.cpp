@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
 #include "program_harness.h"
 #include "ui/about_box.h"
+#include "ui/main_window_actions.h"
 
 using namespace bm;
 using namespace bm::test;
@@ -52,6 +55,8 @@ private slots:
     void progressBarShowsOnlyDuringACycle();
     void aboutBoxShowsCaptionAndNotices();
     void aboutButtonOpensTheAboutBoxModally();
+    void eachCommandHasOnePlaceAmongTheButtons();
+    void settingsIconComesFromTheProgramsResources();
 };
 
 void WindowTest::controlsHaveTheirCaptions_data() {
@@ -275,6 +280,55 @@ void WindowTest::aboutButtonOpensTheAboutBoxModally() {
     QCOMPARE(caption, QStringLiteral("Brindlemark 1.2"));
     // Each opening builds the box anew; none is kept.
     QVERIFY(h.window().findChildren<FrmAbout*>().isEmpty());
+}
+
+namespace {
+
+// A command's words as a button or an action shows them: no mnemonic, no
+// trailing dots.
+QString commandWords(QString text) {
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text.trimmed();
+}
+
+}  // namespace
+
+void WindowTest::eachCommandHasOnePlaceAmongTheButtons() {
+    Harness h;
+    h.home.write("options.dat", optionsDat({}));
+    QVERIFY(h.startUp({}));
+    auto* toolBar = child<QToolBar>(h.window(), "toolBar");
+    QStringList places;
+    for (QAction* action : toolBar->actions())
+        if (!action->isSeparator()) places << commandWords(action->text());
+    QVERIFY(!places.isEmpty());
+    for (QPushButton* button : h.window().centralWidget()->findChildren<QPushButton*>())
+        places << commandWords(button->text());
+    // The two Browse buttons are of two boxes; every command is once.
+    places.removeAll(QStringLiteral("Browse"));
+    for (const QString& place : places) QCOMPARE(places.count(place), 1);
+    // The book and the catalogue's files, which the form lacks, are there.
+    const MainWindowActions& a = h.window().actions();
+    for (QAction* action : {a.openBook, a.openOutputFolder, a.importOpml, a.exportOpml})
+        QVERIFY2(toolBar->actions().contains(action), qPrintable(action->text()));
+}
+
+void WindowTest::settingsIconComesFromTheProgramsResources() {
+    Harness h;
+    h.home.write("options.dat", optionsDat({}));
+    QVERIFY(h.startUp({}));
+    const QIcon shown = h.window().actions().settings->icon();
+    const QString resource = QString::fromLatin1(MainWindowActions::kSettingsIcon);
+    QVERIFY(resource.startsWith(QStringLiteral(":/")));
+    const QImage drawn(resource);
+    QVERIFY(!drawn.isNull());
+    const QSize size = drawn.size();
+    QCOMPARE(shown.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Not the style's information icon it once borrowed.
+    const QIcon information = h.window().style()->standardIcon(QStyle::SP_FileDialogInfoView);
+    QVERIFY(shown.pixmap(size).toImage() != information.pixmap(size).toImage());
 }
 
 QTEST_MAIN(WindowTest)
