@@ -331,7 +331,8 @@ void MainWindow::editSettings() {
 
 void MainWindow::updateCaption() {
     if (windowState() & Qt::WindowMaximized) return;
-    setWindowTitle(qs(windowCaption(isMinimized(), programVersion())));
+    // An unattended run keeps its short caption even when restored to watch it.
+    setWindowTitle(qs(windowCaption(isMinimized() || m_state.unattended(), programVersion())));
 }
 
 void MainWindow::changeEvent(QEvent* event) {

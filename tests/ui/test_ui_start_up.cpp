@@ -315,6 +315,10 @@ void StartUpTest::unattendedRunInTheWindowShowsTheRunsChoicesAndStopsLikeACycle(
         QVERIFY2(h.runUntil([&] { return h.home.exists("temp.dat"); }), way.name);
         QVERIFY2(h.window().isMinimized(), way.name);
         QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
+        // Restored to be watched, it is still the unattended run's window.
+        h.window().showNormal();
+        QVERIFY2(!h.window().isMinimized(), way.name);
+        QCOMPARE(h.window().windowTitle(), QStringLiteral("ZARN 1.2"));
         // This run's choices, whatever is stored; not to be changed in it.
         QVERIFY2(h.ticked("closeAfterCycleBox"), way.name);
         QVERIFY2(!h.ticked("showErrorDialogsBox"), way.name);
