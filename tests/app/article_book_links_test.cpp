@@ -2,11 +2,7 @@
 // reach only what a redirect of the page's fetch could. Served from an
 // address added to the loopback device of a network namespace (see
 // tests/net/with_addresses.sh): 203.0.113.5 stands for a public site.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -19,16 +15,6 @@ namespace bm::test {
 namespace {
 
 constexpr const char* kPublicAddress = "203.0.113.5";
-
-bool isLocalAddress(const char* ip) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, ip, &address.sin_addr);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 // A site with a story that shows a picture, and a picture it counts the
 // requests for.

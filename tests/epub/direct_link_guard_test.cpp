@@ -4,10 +4,6 @@
 // added to the loopback device of a network namespace (see
 // tests/net/with_addresses.sh): 203.0.113.5 stands for a public site,
 // 192.168.77.5 for one on the home network.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -30,16 +26,6 @@ enum class Place { Public, Private, Loopback, LoopbackByName };
 constexpr const char* kPublicAddress = "203.0.113.5";
 constexpr const char* kPrivateAddress = "192.168.77.5";
 const std::string kTargetText = "Only this place knows the code of the harbour gate.";
-
-bool isLocalAddress(const char* ip) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, ip, &address.sin_addr);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 // A site with a feed, its own story, a target story and a picture, counting
 // the requests for the target story and the picture.
