@@ -17,13 +17,14 @@ namespace bm {
 
 namespace {
 
-bool writeArticleBook(const ArticleText& read, const std::string& address, const std::string& path,
+bool writeArticleBook(const ArticleText& read, const std::string& address,
+                      const std::optional<AddressOrigin>& ledFrom, const std::string& path,
                       CurlTransfer& transfer, const IniSettings& settings) {
     // The lines a cycle's log would hold, beside the book's own output.
     StatusLog log(std::cerr, false);
     ArticleBook book(transfer, settings.images, settings.harvest.connections, log);
     std::optional<std::optional<Failure>> written;
-    book.write(read.article, address, read.title.value_or(""), SystemClock().today(), path,
+    book.write(read.article, address, ledFrom, read.title.value_or(""), SystemClock().today(), path,
                [&](std::optional<Failure> failure) {
                    written = std::move(failure);
                    QCoreApplication::quit();
@@ -44,8 +45,9 @@ int runArticleBookCommand(const CommandLine& line) {
     // A book fetches its images, whatever its page came from.
     CommandFetcher fetcher(loadIniSettings(dataFile(kHarvestSettingsFileName)).settings.harvest);
     const ArticleBookParts book{[&](const ArticleText& read, const std::string& address,
+                                    const std::optional<AddressOrigin>& ledFrom,
                                     const std::string& path, const IniSettings& settings) {
-        return writeArticleBook(read, address, path, fetcher.transfer(), settings);
+        return writeArticleBook(read, address, ledFrom, path, fetcher.transfer(), settings);
     }};
     return runPageCommand(line, &fetcher, &book);
 }

@@ -34,7 +34,8 @@ std::optional<CommandPage> CommandFetcher::fetch(const std::string& address, std
         error = fetched->failure->description();
         return std::nullopt;
     }
-    return CommandPage{std::move(fetched->body), fetched->contentType, fetched->finalUrl};
+    return CommandPage{std::move(fetched->body), fetched->contentType, fetched->finalUrl,
+                       fetched->origin};
 }
 
 }  // namespace bm

@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "engine/clock.h"
-#include "story/story_comparison.h"
 #include "harvest/page_reading.h"
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
+#include "story/story_comparison.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -161,7 +161,8 @@ int runPageCommand(const CommandLine& line, PageFetcher* fetcher, const ArticleB
         const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,
                                              harvest.unmarkedPages == UnmarkedPages::Readable);
         if (!command.epub.empty())
-            return book->write(read, address, command.epub, settings) ? kExitDone : kExitFailed;
+            return book->write(read, address, page->origin, command.epub, settings) ? kExitDone
+                                                                                    : kExitFailed;
         printArticle(read, command);
     }
     std::cout.flush();

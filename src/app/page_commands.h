@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "net/address_kind.h"
+
 namespace bm {
 
 struct ArticleText;
@@ -16,6 +18,9 @@ struct CommandPage {
     std::string bytes;
     std::string contentType;
     std::string address;
+    // Where its fetch began, which bounds what its images may reach; none
+    // for a file.
+    std::optional<AddressOrigin> origin = std::nullopt;
 };
 
 // How the page commands reach the web. Fetching needs libcurl, which the
@@ -34,8 +39,9 @@ public:
 struct ArticleBookParts {
     // Writes the one-article book at path, its images fetched as a cycle
     // fetches them; false, told on standard error, when it failed. Runs the
-    // event loop until the book is written.
-    std::function<bool(const ArticleText& read, const std::string& address, const std::string& path,
+    // event loop until the book is written. ledFrom: the page's origin.
+    std::function<bool(const ArticleText& read, const std::string& address,
+                       const std::optional<AddressOrigin>& ledFrom, const std::string& path,
                        const IniSettings& settings)>
         write;
 };

@@ -72,10 +72,13 @@ void SiteTest::indexArrived(FetchResult result) {
     m_report.titles.assign(wanted, std::string());
     m_waiting = wanted;
     if (wanted == 0) finish();
-    for (std::size_t i = 0; i < wanted; ++i)
-        m_fetches.push_back(
-            m_transfer.start({m_report.links[i], {}, {}},
-                             [this, i](FetchResult page) { articleArrived(i, std::move(page)); }));
+    for (std::size_t i = 0; i < wanted; ++i) {
+        FetchRequest request{m_report.links[i], {}, {}};
+        // The articles may reach only what the index could.
+        request.ledFrom = result.origin;
+        m_fetches.push_back(m_transfer.start(
+            request, [this, i](FetchResult page) { articleArrived(i, std::move(page)); }));
+    }
 }
 
 void SiteTest::articleArrived(std::size_t index, FetchResult result) {

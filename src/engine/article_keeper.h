@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "article/article.h"
 #include "engine/connection_share.h"
 #include "engine/cycle_observer.h"
+#include "net/address_kind.h"
 #include "settings/image_settings.h"
 
 namespace bm {
@@ -21,8 +23,11 @@ public:
     // are prepared as images says; an image left out is told to observer.
     virtual void begin(const std::string& folder, ConnectionShare& connections,
                        const ImageSettings& images, CycleObserver& observer) = 0;
-    // The article of the next record, in book order, read from address.
-    virtual void keep(const Article& article, const std::string& address) = 0;
+    // The article of the next record, in book order, read from address;
+    // ledFrom is what led to the article (see FetchRequest), and so to its
+    // images.
+    virtual void keep(const Article& article, const std::string& address,
+                      const std::optional<AddressOrigin>& ledFrom) = 0;
     // A document that gave no record, and why.
     virtual void missed(const std::string& title, const std::string& address,
                         const std::string& reason) = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "net/address_kind.h"
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
 #include "settings/image_settings.h"
@@ -21,6 +23,9 @@ struct Section {
 struct Document {
     std::string address;
     std::string site;
+    // Where the fetch of the index that named it began: the article, and
+    // the images it shows, may reach only what that index could.
+    std::optional<AddressOrigin> ledFrom = std::nullopt;
 };
 
 // Everything a cycle reads, taken when Start is pressed: nothing the user

@@ -59,8 +59,10 @@ void DocumentPhase::launch() {
         m_observer.articleStateChanged(
             {document.address, document.site, ArticleState::Fetching, {}, 0});
         // The narration follows the document that is written next.
+        FetchRequest request{document.address, {}, {}};
+        request.ledFrom = document.ledFrom;
         m_slots[index].fetch = startPhaseFetch(
-            m_transfer, m_actions, m_observer, {m_slots[index].document.address, {}, {}},
+            m_transfer, m_actions, m_observer, request,
             [this, index](FetchResult result) { arrived(index, std::move(result)); },
             [this, index] { return !m_stopped && index == m_next; });
     }
@@ -173,7 +175,8 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
     m_recordOfDocument.resize(m_next + 1, 0);
     m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
-    if (m_keeper) m_policy.run([&] { m_keeper->keep(article.article, document.address); });
+    if (m_keeper)
+        m_policy.run([&] { m_keeper->keep(article.article, document.address, document.ledFrom); });
     return outcome;
 }
 

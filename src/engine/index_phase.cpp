@@ -112,7 +112,7 @@ void IndexPhase::harvest(Pending& pending) {
         }
         added.push_back(link);
         found.push_back({link, site, ArticleState::Waiting, {}, 0});
-        m_documents.push_back({std::move(link), site});
+        m_documents.push_back({std::move(link), site, result.origin});
     }
     if (!added.empty()) {
         m_observer.documentsAdded(added);

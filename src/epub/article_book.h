@@ -25,10 +25,11 @@ public:
                 CycleObserver& observer);
 
     // Writes the book of article (read from address, titled title) to path,
-    // replacing a file there. done comes once the images are in (at once
-    // when there is none), with the failure when the book could not be
-    // written.
-    void write(const Article& article, const std::string& address, const std::string& title,
+    // replacing a file there; its images are fetched as ledFrom allows (the
+    // origin of the page's fetch; none for a page read from a file). done comes once the images are
+    // in (at once when there is none), with the failure when the book could not be written.
+    void write(const Article& article, const std::string& address,
+               const std::optional<AddressOrigin>& ledFrom, const std::string& title,
                const CivilDate& date, const std::string& path, Done done);
 
 private:

@@ -48,7 +48,8 @@ void BookGathering::begin(const std::string& folder, ConnectionShare& connection
     connections.listen([this] { launch(); });
 }
 
-void BookGathering::keep(const Article& article, const std::string& address) {
+void BookGathering::keep(const Article& article, const std::string& address,
+                         const std::optional<AddressOrigin>& ledFrom) {
     if (m_stopped) return;
     const bool first = m_articles.size() == 0;
     m_articles.append(articleBytes(article));
@@ -62,7 +63,7 @@ void BookGathering::keep(const Article& article, const std::string& address) {
     if (first)
         m_coverAddress =
             article.leadImage.empty() && !addresses.empty() ? addresses.front() : article.leadImage;
-    for (const std::string& image : addresses) want(image, address);
+    for (const std::string& image : addresses) want(image, address, ledFrom);
     launch();
 }
 
@@ -71,25 +72,29 @@ void BookGathering::missed(const std::string& title, const std::string& address,
     if (!m_stopped) m_omissions.push_back({OmissionKind::Article, title, address, reason});
 }
 
-void BookGathering::want(const std::string& address, const std::string& article) {
+// An image two articles show is fetched once, as the first one leads to it.
+void BookGathering::want(const std::string& address, const std::string& article,
+                         const std::optional<AddressOrigin>& ledFrom) {
     if (!m_seen.insert(address).second) return;
     m_articleOf.emplace(address, article);
-    m_wanted.push_back(address);
+    m_wanted.push_back({address, ledFrom});
     m_order.push_back(address);
 }
 
 void BookGathering::launch() {
     while (!m_stopped && !m_wanted.empty() && m_connections && m_connections->available()) {
-        const std::string address = std::move(m_wanted.front());
+        const WantedImage wanted = std::move(m_wanted.front());
+        const std::string& address = wanted.address;
         m_wanted.pop_front();
         m_connections->take();
+        FetchRequest request{address, {}, {}, m_settings.maxBytes};
+        request.ledFrom = wanted.ledFrom;
         auto id = std::make_shared<Transfer::FetchId>(0);
-        *id = m_transfer.start({address, {}, {}, m_settings.maxBytes},
-                               [this, address, id](FetchResult result) {
-                                   m_fetching.erase(*id);
-                                   if (m_connections) m_connections->give();
-                                   fetched(address, std::move(result));
-                               });
+        *id = m_transfer.start(request, [this, address, id](FetchResult result) {
+            m_fetching.erase(*id);
+            if (m_connections) m_connections->give();
+            fetched(address, std::move(result));
+        });
         m_fetching.insert(*id);
     }
 }

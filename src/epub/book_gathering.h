@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,7 +30,8 @@ public:
 
     void begin(const std::string& folder, ConnectionShare& connections, const ImageSettings& images,
                CycleObserver& observer) override;
-    void keep(const Article& article, const std::string& address) override;
+    void keep(const Article& article, const std::string& address,
+              const std::optional<AddressOrigin>& ledFrom) override;
     void missed(const std::string& title, const std::string& address,
                 const std::string& reason) override;
     void stop() override;
@@ -50,7 +52,14 @@ public:
     void release();
 
 private:
-    void want(const std::string& address, const std::string& article);
+    // An image to fetch, and what led to it.
+    struct WantedImage {
+        std::string address;
+        std::optional<AddressOrigin> ledFrom;
+    };
+
+    void want(const std::string& address, const std::string& article,
+              const std::optional<AddressOrigin>& ledFrom);
     void dropped(const std::string& address, const std::string& reason);
     void launch();
     void fetched(const std::string& address, FetchResult result);
@@ -65,7 +74,7 @@ private:
     CycleObserver* m_observer = nullptr;
     RecordSpool m_articles;
     RecordSpool m_imageBytes;
-    std::deque<std::string> m_wanted;
+    std::deque<WantedImage> m_wanted;
     std::unordered_set<std::string> m_seen;
     std::vector<std::string> m_order;  // the images wanted, in book order
     // The article that first showed each image wanted.

@@ -11,6 +11,15 @@ namespace bm {
 // (loopback), its local networks (private) or its link (link-local).
 enum class AddressKind { Public, Loopback, Private, LinkLocal };
 
+// Where a chain of fetches began, which sets what its redirects, and the
+// pages and images its pages name, may reach: the kind of the address first
+// connected to, and the kind the first address named by itself (all that
+// can be judged of a request a proxy carries).
+struct AddressOrigin {
+    AddressKind peer = AddressKind::Public;
+    AddressKind named = AddressKind::Public;
+};
+
 // The kind of a socket address. An IPv4 address mapped into IPv6 is judged
 // as itself; families other than IPv4 and IPv6 count as public.
 AddressKind addressKindOf(const sockaddr& address, socklen_t length);

@@ -74,7 +74,7 @@ CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
       m_budget(budget),
       m_serial(serial),
       m_watch(limits.stallTime, limits.fetchTime),
-      m_guard(request.url, routeOf(access)),
+      m_guard(request.url, routeOf(access), request.ledFrom),
       m_maxBodyBytes(
           std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
@@ -188,6 +188,7 @@ FetchResult CurlFetch::result(CURLcode code) {
     result.contentType = m_contentType;
     result.etag = m_etag;
     result.lastModified = m_lastModified;
+    result.origin = m_guard.origin();
     if (code != CURLE_OK) {
         TransferFailureFacts facts;
         facts.code = code;

@@ -14,8 +14,20 @@ bool leadsInward(AddressKind kind, AddressKind start) {
 
 }  // namespace
 
-RedirectGuard::RedirectGuard(const std::string& url, Route route)
-    : m_route(route), m_startHost(hostKindOf(hostNameOf(url)).value_or(AddressKind::Public)) {}
+RedirectGuard::RedirectGuard(const std::string& url, Route route,
+                             const std::optional<AddressOrigin>& ledFrom)
+    : m_route(route), m_startHost(hostKindOf(hostNameOf(url)).value_or(AddressKind::Public)) {
+    if (!ledFrom) return;
+    // Even the first connection is judged, as a redirect's would be.
+    m_begun = true;
+    m_startPeer = ledFrom->peer;
+    m_startHost = ledFrom->named;
+}
+
+std::optional<AddressOrigin> RedirectGuard::origin() const {
+    if (!m_begun) return std::nullopt;
+    return AddressOrigin{m_startPeer, m_startHost};
+}
 
 bool RedirectGuard::allowsConnection(const sockaddr& address, socklen_t length,
                                      const std::string& url) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "net/address_kind.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -18,6 +19,10 @@ struct FetchRequest {
     // A body larger than this fails as soon as it passes it (an image, say);
     // never more than the transfer's own limit.
     std::optional<std::int64_t> maxBodyBytes = std::nullopt;
+    // The origin of the fetch of the page or feed that named this address:
+    // what that page may lead to, this fetch may reach. None: the address
+    // was given by the user, and begins a chain of its own.
+    std::optional<AddressOrigin> ledFrom = std::nullopt;
 };
 
 // What a fetch gave.
@@ -29,6 +34,10 @@ struct FetchResult {
     std::string lastModified;
     long status = 0;                 // of the final response; 0 when none came
     std::optional<Failure> failure;  // set when the fetch failed; body is then empty
+    // Where the fetch's chain began (its ledFrom, else its first request);
+    // what the page names is fetched with this as its ledFrom. None when
+    // no request went out.
+    std::optional<AddressOrigin> origin;
 
     bool ok() const { return !failure; }
     // 304: the page has not changed since the validators of the request.

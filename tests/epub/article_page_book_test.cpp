@@ -77,7 +77,7 @@ TEST(ArticlePageBookTest, EachBlockKindOfThePageIsItsElementInTheChapter) {
     const ArticleText read = readArticle(kHarbourPage, "text/html", kAddress, true);
     ArticleBook book(transfer, ImageSettings{}, 2, observer);
     std::optional<std::optional<Failure>> written;
-    book.write(read.article, kAddress, read.title.value_or(""), {2024, 5, 6},
+    book.write(read.article, kAddress, std::nullopt, read.title.value_or(""), {2024, 5, 6},
                folder.file("story.epub"),
                [&](std::optional<Failure> failure) { written = std::move(failure); });
     ASSERT_TRUE(waitFor([&] {

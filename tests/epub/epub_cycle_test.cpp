@@ -7,6 +7,7 @@
 #include "epub/epub_builder.h"
 #include "epub_reading.h"
 #include "net/curl_transfer.h"
+#include "sample_pictures.h"
 #include "support/loopback_server.h"
 
 namespace bm::test {
@@ -79,6 +80,46 @@ TEST_F(EpubCycleTest, SiteWhoseIndexFailedAndImageThatFailedAreNamedWithTheirRea
         dropped.push_back(StatusLog::imageDropLine(image));
     EXPECT_EQ(dropped, Texts{"image dropped: " + beta.url("/img/quay.jpg") + " of " +
                              beta.url("/05/b1.html") + ": HTTP 404 Not Found"});
+}
+
+TEST_F(EpubCycleTest, ArticleIsReadAgainstItsAddressAfterRedirects) {
+    // The story moved into another folder; its picture and link are written
+    // relative to where it is now. The old folder has neither.
+    serve(alpha.http(), "/05/index.html", indexPage("Alpha", {"moved.html"}));
+    alpha.http().Get("/05/moved.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/archive/2001/story.html");
+    });
+    serve(alpha.http(), "/archive/2001/story.html",
+          "<html><head><title>Alpha story</title></head><body>\n<article>"
+          "<h1>The quay reopens</h1><p>The harbour quay reopened on Monday after three weeks "
+          "of repairs, <a href=\"works.html\">the works</a> being done.</p>"
+          "<figure><img src=\"pictures/quay.jpg\"><figcaption>The quay</figcaption></figure>"
+          "<p>Boats were back at their moorings by noon and the fish market opened an hour "
+          "early.</p></article>\n</body></html>");
+    serve(alpha.http(), "/archive/2001/pictures/quay.jpg", harbourPicture(320, 200), 200,
+          "image/jpeg");
+    alpha.start();
+    catalogue = {{"Alpha", alpha.url("/05/index.html"), alpha.url("/05/")}};
+    queue({0});
+
+    runLive(live, &epub);
+
+    ASSERT_EQ(cycle->result(), CycleResult::Built) << testing::PrintToString(observer.errors());
+    EXPECT_TRUE(observer.droppedImages.empty());
+    const auto entries = readZipEntries(folder.file("news.epub"));
+    std::vector<XmlElement> chapter;
+    for (const ZipEntry& entry : entries)
+        if (entry.content.find("The quay reopens</h1>") != std::string::npos)
+            chapter = readXmlElements(entry.content);
+    ASSERT_FALSE(chapter.empty());
+    Texts links;
+    for (const XmlElement& link : elementsNamed(chapter, "a"))
+        if (link.text == "the works") links.push_back(link.attributes.at("href"));
+    EXPECT_EQ(links, Texts{alpha.url("/archive/2001/works.html")});
+    const auto images = elementsNamed(chapter, "img");
+    ASSERT_EQ(images.size(), 1u);
+    const std::string file = "OEBPS/" + images[0].attributes.at("src");
+    EXPECT_TRUE(entryContent(entries, file).starts_with("\xff\xd8")) << file;
 }
 
 }  // namespace

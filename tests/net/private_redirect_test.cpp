@@ -2,11 +2,7 @@
 // from addresses added to the loopback device of a network namespace (see
 // with_addresses.sh): 203.0.113.7 stands for a public site, 192.168.77.7 for
 // a home server.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -24,16 +20,6 @@ namespace {
 constexpr const char* kPublicAddress = "203.0.113.7";
 constexpr const char* kPrivateAddress = "192.168.77.7";
 constexpr const char* kRefusal = "redirect to a private address refused";
-
-bool isLocalAddress(const char* ip) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, ip, &address.sin_addr);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 // A site on address whose /redirect?to=URL sends the fetch to URL.
 class RedirectingSite {

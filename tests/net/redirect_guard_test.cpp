@@ -55,8 +55,10 @@ RedirectGuard started(const HopCase& c) {
     return guard;
 }
 
-TEST(RedirectGuard, RedirectLeadsInwardOnlyWithinTheKindTheFetchBeganOn) {
-    const std::vector<HopCase> cases = {
+// Where the start is one fetch and the hop a redirect of it, or the fetch
+// of an address its page names.
+std::vector<HopCase> hopCases() {
+    return {
         {"public to loopback", kDirect, "http://news.example/", "203.0.113.7",
          "http://127.0.0.1:8080/", "127.0.0.1", false},
         {"public to a name of a private address", kDirect, "http://news.example/", "203.0.113.7",
@@ -100,7 +102,10 @@ TEST(RedirectGuard, RedirectLeadsInwardOnlyWithinTheKindTheFetchBeganOn) {
         {"environment proxy: public to a name", kEnvironmentProxy, "http://news.example/",
          "127.0.0.1", "http://other.example/", "127.0.0.1", true},
     };
-    for (const HopCase& c : cases) {
+}
+
+TEST(RedirectGuard, RedirectLeadsInwardOnlyWithinTheKindTheFetchBeganOn) {
+    for (const HopCase& c : hopCases()) {
         const SocketAddress hop = socketAddress(c.hopPeer);
         // A new connection for the redirect is judged before it is made...
         RedirectGuard connecting = started(c);
@@ -112,6 +117,36 @@ TEST(RedirectGuard, RedirectLeadsInwardOnlyWithinTheKindTheFetchBeganOn) {
         EXPECT_EQ(reusing.allowsRequest(c.hopPeer, c.hopUrl), c.allowed) << c.what;
         EXPECT_EQ(reusing.refusedUrl(), c.allowed ? "" : c.hopUrl) << c.what;
     }
+}
+
+TEST(RedirectGuard, AddressAPageNamesIsJudgedAsARedirectOfItsFetchWouldBe) {
+    for (const HopCase& c : hopCases()) {
+        const RedirectGuard page = started(c);
+        ASSERT_TRUE(page.origin()) << c.what;
+        const SocketAddress hop = socketAddress(c.hopPeer);
+        // The fetch of the named address, from its first connection...
+        RedirectGuard connecting(c.hopUrl, c.route, page.origin());
+        EXPECT_EQ(connecting.allowsConnection(hop.get(), hop.length, c.hopUrl), c.allowed)
+            << c.what;
+        EXPECT_EQ(connecting.refusedUrl(), c.allowed ? "" : c.hopUrl) << c.what;
+        // ...or its first request on a connection kept from another fetch.
+        RedirectGuard reusing(c.hopUrl, c.route, page.origin());
+        EXPECT_EQ(reusing.allowsRequest(c.hopPeer, c.hopUrl), c.allowed) << c.what;
+        EXPECT_EQ(reusing.refusedUrl(), c.allowed ? "" : c.hopUrl) << c.what;
+        // What that fetch names in turn is judged from the same start.
+        ASSERT_TRUE(reusing.origin()) << c.what;
+        EXPECT_EQ(reusing.origin()->peer, page.origin()->peer) << c.what;
+        EXPECT_EQ(reusing.origin()->named, page.origin()->named) << c.what;
+    }
+}
+
+TEST(RedirectGuard, AFetchOfItsOwnHasNoStartBeforeItsFirstRequest) {
+    RedirectGuard guard("http://127.0.0.1:8000/", kDirect);
+    EXPECT_FALSE(guard.origin());
+    EXPECT_TRUE(guard.allowsRequest("192.168.1.10", "http://127.0.0.1:8000/"));
+    ASSERT_TRUE(guard.origin());
+    EXPECT_EQ(guard.origin()->peer, AddressKind::Private);
+    EXPECT_EQ(guard.origin()->named, AddressKind::Loopback);
 }
 
 TEST(RedirectGuard, EveryConnectionOfTheFirstRequestIsTheStart) {

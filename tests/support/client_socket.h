@@ -49,5 +49,8 @@ private:
 int listenOnLoopback(int& port);
 // A loopback port nothing listens on (bound once, then released).
 int unusedLoopbackPort();
+// Whether ip (IPv4) is an address of this machine a server may listen on:
+// one a network namespace of the test added (see tests/net/with_addresses.sh).
+bool isLocalAddress(const char* ip);
 
 }  // namespace bm::test
