@@ -37,8 +37,9 @@ DeliveryReport deliver(const IniSettings& settings, const MailBook& book, Status
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::received, &application, [&](int signal) {
         log.note("Stopped by signal " + StopSignals::signalName(signal) + ".");
+        // What stop() says is what happened: a mail the server took before
+        // the signal is mailed, and the run says so alone.
         report = delivery.stop();
-        report->failed = true;
         QCoreApplication::quit();
     });
     delivery.start(book, [&](DeliveryReport ended) {

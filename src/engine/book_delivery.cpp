@@ -56,9 +56,7 @@ void BookDelivery::mail(const MailBook& book) {
 
 void BookDelivery::mailed(const MailResult& result) {
     if (result.sent()) {
-        m_report.mailedTo = m_settings.mailTo;
-        m_policy.run(
-            [&] { m_observer.statusChanged("The book was mailed to " + m_settings.mailTo + "."); });
+        taken();
     } else {
         m_report.failed = true;
         m_policy.report(Failure(result.failure->number(), "The book was not mailed to " +
@@ -66,6 +64,12 @@ void BookDelivery::mailed(const MailResult& result) {
                                                               result.failure->description()));
     }
     finish();
+}
+
+void BookDelivery::taken() {
+    m_report.mailedTo = m_settings.mailTo;
+    m_policy.run(
+        [&] { m_observer.statusChanged("The book was mailed to " + m_settings.mailTo + "."); });
 }
 
 void BookDelivery::finish() {
@@ -77,7 +81,12 @@ void BookDelivery::finish() {
 DeliveryReport BookDelivery::stop() {
     m_done = nullptr;
     if (m_sender && m_sender->busy()) {
-        m_sender->cancel();
+        // A mail the server took before the stop is mailed, whatever the
+        // stop: the reader gets it.
+        if (m_sender->cancel()) {
+            taken();
+            return m_report;
+        }
         m_report.failed = true;
         m_policy.run(
             [&] { m_observer.statusChanged("The book was not mailed: the mailing was stopped."); });

@@ -45,14 +45,16 @@ public:
     // Delivers book; done is called once, unless stop() comes first: from
     // inside start() when nothing is mailed, else from the event loop.
     void start(const MailBook& book, Done done);
-    // Ends a mailing under way at once and returns what happened so far;
-    // done is not called then.
+    // Ends a mailing under way at once and returns what happened so far (a
+    // mail the server had taken by then counts as mailed); done is not
+    // called then.
     DeliveryReport stop();
 
 private:
     void copy(const std::string& bookPath);
     void mail(const MailBook& book);
     void mailed(const MailResult& result);
+    void taken();
     void finish();
 
     DeliverySettings m_settings;

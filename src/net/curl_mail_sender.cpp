@@ -2,17 +2,20 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <system_error>
 #include <utility>
 
+#include "net/curl_multi_driver.h"
 #include "net/smtp_keyring.h"
 #include "net/smtp_submission.h"
 
 namespace bm {
 
 CurlMailSender::CurlMailSender(DeliverySettings settings, std::string caFile)
-    : m_settings(std::move(settings)),
-      m_caFile(std::move(caFile)),
-      m_driver([this] { afterAction(); }) {}
+    : m_settings(std::move(settings)), m_caFile(std::move(caFile)) {
+    // Before any thread of libcurl's.
+    initCurlOnce();
+}
 
 CurlMailSender::~CurlMailSender() {
     cancel();
@@ -20,7 +23,7 @@ CurlMailSender::~CurlMailSender() {
 
 void CurlMailSender::send(const MailBook& book, Done done) {
     if (m_busy) {
-        QTimer::singleShot(0, m_driver.context(), [done = std::move(done)] {
+        QTimer::singleShot(0, &m_context, [done = std::move(done)] {
             done({Failure(failure::kRefused, "A mail is being sent already")});
         });
         return;
@@ -73,23 +76,28 @@ void CurlMailSender::submit(SmtpLogin& login) {
     }
     // libcurl holds its own copy now.
     wipePassword(login.password);
-    const CURLMcode added = curl_multi_add_handle(m_driver.multi(), m_submission->easy());
-    if (added != CURLM_OK) {
+    SmtpSubmission* submission = m_submission.get();
+    try {
+        m_worker = std::thread([this, submission, round = m_round] {
+            m_workerCode = submission->perform();
+            MailResult result = submission->result(m_workerCode);
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this, round, result = std::move(result)]() mutable {
+                    if (round == m_round) finish(std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
         m_submission.reset();
-        finishLater({Failure(failure::kInternal, curl_multi_strerror(added))});
+        finishLater({Failure(failure::kInternal, error.what())});
     }
-}
-
-void CurlMailSender::afterAction() {
-    for (const CurlMultiDriver::Ended& ended : m_driver.takeEnded())
-        if (m_submission && ended.easy == m_submission->easy())
-            finishLater(m_submission->result(ended.code));
 }
 
 // The end is told from the event loop, after the step that found it has
 // returned: the callback may then send again, or cancel, freely.
 void CurlMailSender::finishLater(MailResult result) {
-    QTimer::singleShot(0, m_driver.context(),
+    QTimer::singleShot(0, &m_context,
                        [this, round = m_round, result = std::move(result)]() mutable {
                            if (round == m_round) finish(std::move(result));
                        });
@@ -104,18 +112,25 @@ void CurlMailSender::finish(MailResult result) {
     if (done) done(std::move(result));
 }
 
-void CurlMailSender::cancel() {
-    release();
+bool CurlMailSender::cancel() {
+    const bool taken = release();
     m_done = {};
     m_busy = false;
     ++m_round;
+    return taken;
 }
 
-void CurlMailSender::release() {
-    if (m_submission) curl_multi_remove_handle(m_driver.multi(), m_submission->easy());
+bool CurlMailSender::release() {
+    bool taken = false;
+    if (m_worker.joinable()) {
+        m_submission->abort();
+        m_worker.join();
+        taken = m_workerCode == CURLE_OK;
+    }
     m_submission.reset();
     m_command.reset();
     m_keyring.reset();
+    return taken;
 }
 
 }  // namespace bm

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <curl/curl.h>
+
+#include <QObject>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "net/curl_multi_driver.h"
 #include "net/mail_plan.h"
 #include "net/mail_sender.h"
 #include "net/password_command.h"
@@ -18,8 +21,9 @@ class SmtpKeyring;
 class SmtpSubmission;
 struct SmtpLogin;
 
-// Mail sending over libcurl's SMTP on a multi handle of its own, driven by
-// the event loop (CurlMultiDriver): the caller never waits. A mailing runs
+// Mail sending over libcurl's SMTP on a thread of its own (libcurl waits for
+// the server's verdict on a message without returning): the caller never
+// waits, and its end is told from the caller's event loop. A mailing runs
 // in three steps, each checked before the next: the plan (addresses, the
 // server, the book's size; SmtpSecurity=none refused to anything but
 // loopback before any connection), the password (SmtpPasswordCommand, else
@@ -35,7 +39,7 @@ public:
     CurlMailSender& operator=(const CurlMailSender&) = delete;
 
     void send(const MailBook& book, Done done) override;
-    void cancel() override;
+    bool cancel() override;
     bool busy() const override { return m_busy; }
 
     // How long SmtpPasswordCommand may take; PasswordCommand::kDeadline
@@ -46,10 +50,11 @@ private:
     void askPassword();
     void passwordReady(PasswordResult result);
     void submit(SmtpLogin& login);
-    void afterAction();
     void finishLater(MailResult result);
     void finish(MailResult result);
-    void release();
+    // Ends the submission's thread (cutting its connection first) and
+    // drops it; whether the server had taken the mail.
+    bool release();
 
     DeliverySettings m_settings;
     std::string m_caFile;
@@ -62,8 +67,10 @@ private:
     std::unique_ptr<PasswordCommand> m_command;
     std::unique_ptr<SmtpKeyring> m_keyring;
     std::unique_ptr<SmtpSubmission> m_submission;
-    // Goes first, closing its connections while the rest is still there.
-    CurlMultiDriver m_driver;
+    std::thread m_worker;              // runs m_submission
+    CURLcode m_workerCode = CURLE_OK;  // written by the worker, read after joining it
+    // The context of the queued calls (the end of a mailing); they go with it.
+    QObject m_context;
 };
 
 }  // namespace bm

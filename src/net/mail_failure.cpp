@@ -17,7 +17,11 @@ std::string refusedStep(const MailFailureFacts& facts) {
     if (facts.code == CURLE_LOGIN_DENIED) return "The mail server refused the login";
     if (facts.code == CURLE_USE_SSL_FAILED) return "The mail server refused STARTTLS";
     if (startsWith(facts.detail, "RCPT")) return "The mail server refused a recipient";
-    if (startsWith(facts.detail, "MAIL")) return "The mail server refused the sender";
+    // At MAIL FROM, 552 and 452 refuse the size the client told (SIZE=), not
+    // the sender.
+    if (startsWith(facts.detail, "MAIL") && !startsWith(facts.refusal, "552") &&
+        !startsWith(facts.refusal, "452"))
+        return "The mail server refused the sender";
     return "The mail server refused the mail";
 }
 

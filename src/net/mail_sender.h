@@ -36,7 +36,9 @@ public:
     // another is under way ends with a failure.
     virtual void send(const MailBook& book, Done done) = 0;
     // Ends the mailing under way at once; its callback is never called.
-    virtual void cancel() = 0;
+    // True when the server had taken the mail by then (its acceptance came,
+    // the end not yet told): the mail counts as sent.
+    virtual bool cancel() = 0;
     virtual bool busy() const = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "net/mail_failure.h"
 #include "net/mail_headers.h"
@@ -29,6 +30,15 @@ void check(CURLcode code) {
 
 std::string bodyText(const MailPlan& plan) {
     return "The book of the day is attached: " + plan.fileName + "\r\n";
+}
+
+// libcurl tells the server the message's size (SIZE=, so that a server that
+// takes no such size refuses before the upload) only when it can count it
+// beforehand, which quoted-printable prevents: ASCII goes as it is.
+const char* bodyEncoding(std::string_view text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? "7bit" : "base64";
 }
 
 }  // namespace
@@ -88,6 +98,15 @@ void SmtpSubmission::setConnection(const MailPlan& plan, const SmtpLogin& login,
     }
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    // The goodbye (QUIT) is part of the transfer, so nothing of it is left
+    // for the handle's cleanup, which would wait for the server.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    // Looked at while no byte moves too, as while a name is looked up.
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     // The debug hook is libcurl's only way to the text of the server's
     // replies; it reads those alone, never what is sent (the login).
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
@@ -116,9 +135,10 @@ void SmtpSubmission::setMessage(const MailPlan& plan, const QDateTime& now) {
     m_mime = curl_mime_init(m_easy);
     if (!m_mime) throw Failure(CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
     curl_mimepart* text = curl_mime_addpart(m_mime);
-    check(curl_mime_data(text, bodyText(plan).c_str(), CURL_ZERO_TERMINATED));
+    const std::string body = bodyText(plan);
+    check(curl_mime_data(text, body.c_str(), CURL_ZERO_TERMINATED));
     check(curl_mime_type(text, "text/plain; charset=UTF-8"));
-    check(curl_mime_encoder(text, "quoted-printable"));
+    check(curl_mime_encoder(text, bodyEncoding(body)));
 
     // libcurl reads the file while it sends, so a large book is never held
     // in memory whole.
@@ -128,6 +148,24 @@ void SmtpSubmission::setMessage(const MailPlan& plan, const QDateTime& now) {
     check(curl_mime_type(book, plan.contentType.c_str()));
     check(curl_mime_encoder(book, "base64"));
     curl_easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
+}
+
+CURLcode SmtpSubmission::perform() {
+    return curl_easy_perform(m_easy);
+}
+
+// libcurl, stopped while the message goes, would end it with the
+// end-of-data marker and wait for the server's verdict on a cut-off book;
+// with its connection cut it can do neither. The reset drops what is still
+// queued to the server.
+void SmtpSubmission::abort() {
+    m_aborted = true;
+    const std::lock_guard lock(m_socketsMutex);
+    for (const curl_socket_t socket : m_sockets) {
+        const linger reset{1, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::shutdown(socket, SHUT_RDWR);
+    }
 }
 
 MailResult SmtpSubmission::result(CURLcode code) const {
@@ -156,12 +194,33 @@ void SmtpSubmission::replyLine(std::string_view line) {
 curl_socket_t SmtpSubmission::onOpenSocket(void* pointer, curlsocktype, curl_sockaddr* address) {
     // Behind the check of the plan: a plain connection never reaches past
     // this machine, whatever a name resolved to.
-    if (submissionOf(pointer)->m_loopbackOnly && !isLoopbackSocketAddress(&address->addr))
+    SmtpSubmission* submission = submissionOf(pointer);
+    if (submission->m_loopbackOnly && !isLoopbackSocketAddress(&address->addr))
         return CURL_SOCKET_BAD;
-    // Close-on-exec, so programs this one starts do not inherit the
-    // connection.
-    const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    return fd < 0 ? CURL_SOCKET_BAD : fd;
+    try {
+        const std::lock_guard lock(submission->m_socketsMutex);
+        if (submission->m_aborted) return CURL_SOCKET_BAD;
+        // Close-on-exec, so programs this one starts do not inherit the
+        // connection.
+        const int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0) return CURL_SOCKET_BAD;
+        submission->m_sockets.insert(fd);
+        return fd;
+    } catch (...) {
+        return CURL_SOCKET_BAD;
+    }
+}
+
+int SmtpSubmission::onCloseSocket(void* pointer, curl_socket_t socket) {
+    SmtpSubmission* submission = submissionOf(pointer);
+    // Under the lock: abort() never touches a number the system gave again.
+    const std::lock_guard lock(submission->m_socketsMutex);
+    submission->m_sockets.erase(socket);
+    return ::close(socket);
+}
+
+int SmtpSubmission::onProgress(void* pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return submissionOf(pointer)->m_aborted ? 1 : 0;
 }
 
 int SmtpSubmission::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* pointer) {

@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 
 #include <QDateTime>
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "net/mail_plan.h"
@@ -18,8 +21,8 @@ struct SmtpLogin {
 
 // One mail on its way: a libcurl easy handle for SMTP with the message (a
 // short text and the book attached, base64) built by curl_mime, and what
-// its hooks gather. The owner adds the handle to a multi handle and removes
-// it before the submission goes.
+// its hooks gather. perform() sends it, blocking, on a thread of the
+// owner's; abort() may come from any thread meanwhile.
 class SmtpSubmission {
 public:
     // Every TLS connection checks the server's certificate, against caFile
@@ -32,7 +35,14 @@ public:
     SmtpSubmission(const SmtpSubmission&) = delete;
     SmtpSubmission& operator=(const SmtpSubmission&) = delete;
 
-    CURL* easy() const { return m_easy; }
+    // Sends the mail and ends the connection (QUIT), as far as abort()
+    // lets it.
+    CURLcode perform();
+    // Ends the transfer at once from any thread: the connection is cut
+    // (reset), so the server never gets the end of a message that is not
+    // whole, and a perform() under way returns. A mail the server has
+    // taken stays taken: perform() then still returns CURLE_OK.
+    void abort();
     // How the mailing went, once libcurl has ended it with code.
     MailResult result(CURLcode code) const;
 
@@ -44,6 +54,8 @@ private:
     void release();
 
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int onCloseSocket(void* self, curl_socket_t socket);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
 
     CURL* m_easy = nullptr;
@@ -54,6 +66,10 @@ private:
     std::string m_reply;    // the reply being read, its lines joined
     std::string m_refusal;  // the last 4xx or 5xx reply
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    // The connections libcurl has open, for abort() to cut.
+    std::mutex m_socketsMutex;
+    std::set<curl_socket_t> m_sockets;
+    std::atomic<bool> m_aborted = false;
 };
 
 }  // namespace bm

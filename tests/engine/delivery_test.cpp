@@ -147,6 +147,8 @@ struct StopCase {
     std::string name;
     std::function<void(CycleRun&)> stop;
     std::string statusLine;
+    // The server had taken the mail when the stop came.
+    bool taken = false;
 };
 
 TEST_F(DeliveryTest, AStopDuringTheMailingEndsItAndKeepsTheBook) {
@@ -155,11 +157,17 @@ TEST_F(DeliveryTest, AStopDuringTheMailingEndsItAndKeepsTheBook) {
          "User stopped process before session completed."},
         {"a signal", [](CycleRun& run) { run.abandon("Stopped by signal SIGTERM."); },
          "Stopped by signal SIGTERM."},
+        {"a signal after the server took the mail",
+         [](CycleRun& run) { run.abandon("Stopped by signal SIGTERM."); },
+         "Stopped by signal SIGTERM.", true},
+        {"Stop after the server took the mail", [](CycleRun& run) { run.stop(); },
+         "User stopped process before session completed.", true},
     };
     for (const StopCase& test : cases) {
         SCOPED_TRACE(test.name);
         observer = RecordingObserver();
         senders.sender.cancels = 0;
+        senders.sender.takenBeforeCancel = test.taken;
         std::filesystem::remove(bookFile());
         inputs.delivery.mailTo = kReaders;
         inputs.delivery.copyTo = reader.path();
@@ -171,16 +179,21 @@ TEST_F(DeliveryTest, AStopDuringTheMailingEndsItAndKeepsTheBook) {
 
         test.stop(*cycle);
 
-        EXPECT_EQ(cycle->result(), CycleResult::Undelivered);
+        EXPECT_EQ(cycle->result(), test.taken ? CycleResult::Built : CycleResult::Undelivered);
         EXPECT_EQ(senders.sender.cancels, 1);
         EXPECT_FALSE(senders.sender.busy());
         EXPECT_EQ(readFile(bookFile()), kBookBytes);
         EXPECT_EQ(readFile(reader.file("news0305.pkg")), kBookBytes);
         const std::vector<std::string> statuses = observer.statuses();
         EXPECT_NE(std::find(statuses.begin(), statuses.end(), test.statusLine), statuses.end());
+        // One account of the mail, in the lines and in the summary.
+        const std::string mailed = "The book was mailed to " + kReaders + ".";
+        const std::string stopped = "The book was not mailed: the mailing was stopped.";
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), mailed), test.taken ? 1 : 0);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), stopped), test.taken ? 0 : 1);
         ASSERT_TRUE(observer.summary);
         EXPECT_TRUE(observer.summary->built);
-        EXPECT_TRUE(observer.summary->mailedTo.empty());
+        EXPECT_EQ(observer.summary->mailedTo, test.taken ? kReaders : "");
         EXPECT_EQ(observer.summary->copiedTo, reader.file("news0305.pkg"));
         EXPECT_FALSE(fileExists(bookPath()));
     }

@@ -14,7 +14,7 @@ public:
         if (m_sender.busy()) m_sender.cancel();
     }
     void send(const MailBook& book, Done done) override { m_sender.send(book, std::move(done)); }
-    void cancel() override { m_sender.cancel(); }
+    bool cancel() override { return m_sender.cancel(); }
     bool busy() const override { return m_sender.busy(); }
 
 private:
@@ -28,9 +28,10 @@ void FakeMailSender::send(const MailBook& book, Done done) {
     m_done = std::move(done);
 }
 
-void FakeMailSender::cancel() {
+bool FakeMailSender::cancel() {
     cancels += 1;
     m_done = nullptr;
+    return takenBeforeCancel;
 }
 
 void FakeMailSender::finish(MailResult result) {

@@ -12,7 +12,7 @@ namespace bm::test {
 class FakeMailSender final : public MailSender {
 public:
     void send(const MailBook& book, Done done) override;
-    void cancel() override;
+    bool cancel() override;
     bool busy() const override { return static_cast<bool>(m_done); }
 
     // Ends the mailing under way with result.
@@ -20,6 +20,8 @@ public:
 
     std::vector<MailBook> books;
     int cancels = 0;
+    // What cancel() says: whether the server had taken the mail.
+    bool takenBeforeCancel = false;
 
 private:
     Done m_done;

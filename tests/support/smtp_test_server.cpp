@@ -3,30 +3,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #ifndef BM_SMTP_SERVER_SCRIPT
 #error "BM_SMTP_SERVER_SCRIPT names tests/support/smtp_server.py"
-#endif
-#ifndef BM_SYSTEM_PYTHON
-#define BM_SYSTEM_PYTHON "/usr/bin/python3"
 #endif
 
 namespace bm::test {
 
 namespace {
 
-// Starting Python and aiosmtpd takes a fraction of a second; on a machine
-// loaded many times over, far longer.
-constexpr int kStartMs = 60'000;
-constexpr int kStopMs = 30'000;
-
-QString securityName(SmtpServerSetup::Security security) {
+std::string securityName(SmtpServerSetup::Security security) {
     switch (security) {
         case SmtpServerSetup::Security::Tls:
             return "tls";
@@ -38,15 +27,15 @@ QString securityName(SmtpServerSetup::Security security) {
     return "starttls";
 }
 
-QStringList serverArguments(const SmtpServerSetup& setup, const std::string& folder) {
-    QStringList arguments{BM_SMTP_SERVER_SCRIPT, "--security", securityName(setup.security),
-                          "--maildir", QString::fromStdString(folder)};
+std::vector<std::string> serverArguments(const SmtpServerSetup& setup, const std::string& folder) {
+    std::vector<std::string> arguments{BM_SMTP_SERVER_SCRIPT, "--security",
+                                       securityName(setup.security), "--maildir", folder};
     if (setup.security != SmtpServerSetup::Security::Plain)
-        arguments << "--cert" << QString::fromStdString(setup.certificate.certPath) << "--key"
-                  << QString::fromStdString(setup.certificate.keyPath);
-    if (!setup.user.empty()) arguments << "--user" << QString::fromStdString(setup.user);
+        arguments.insert(arguments.end(), {"--cert", setup.certificate.certPath, "--key",
+                                           setup.certificate.keyPath});
+    if (!setup.user.empty()) arguments.insert(arguments.end(), {"--user", setup.user});
     for (const std::string& refused : setup.refusedRecipients)
-        arguments << "--refuse" << QString::fromStdString(refused);
+        arguments.insert(arguments.end(), {"--refuse", refused});
     return arguments;
 }
 
@@ -85,31 +74,14 @@ ReceivedMail readMail(const std::string& folder, const std::string& number) {
 }  // namespace
 
 SmtpTestServer::SmtpTestServer(const SmtpServerSetup& setup, const std::string& folder)
-    : m_folder(folder), m_process(std::make_unique<QProcess>()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("SMTP_TEST_PASSWORD", QString::fromStdString(setup.password));
-    m_process->setProcessEnvironment(environment);
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(BM_SYSTEM_PYTHON, serverArguments(setup, folder));
-    QByteArray line;
-    while (!line.endsWith('\n') && m_process->waitForReadyRead(kStartMs))
-        line += m_process->readLine();
-    if (!line.startsWith("ready ")) {
-        m_process->kill();
-        m_process->waitForFinished(kStopMs);
-        throw std::runtime_error("the SMTP test server did not start");
-    }
-    m_port = line.mid(6).trimmed().toInt();
+    : m_folder(folder) {
+    m_process = std::make_unique<ScriptServer>(
+        serverArguments(setup, folder),
+        ScriptServer::Environment{{"SMTP_TEST_PASSWORD", setup.password}});
+    m_port = m_process->port();
 }
 
-SmtpTestServer::~SmtpTestServer() {
-    // The server ends when its input closes.
-    m_process->closeWriteChannel();
-    if (!m_process->waitForFinished(kStopMs)) {
-        m_process->kill();
-        m_process->waitForFinished(kStopMs);
-    }
-}
+SmtpTestServer::~SmtpTestServer() = default;
 
 std::string SmtpTestServer::address() const {
     return "127.0.0.1:" + std::to_string(m_port);

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/script_server.h"
 #include "support/test_ca.h"
-
-class QProcess;
 
 namespace bm::test {
 
@@ -56,7 +55,7 @@ public:
 
 private:
     std::string m_folder;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<ScriptServer> m_process;
     int m_port = 0;
 };
 
