@@ -10,6 +10,7 @@
 #include "settings/image_settings.h"
 #include "settings/options.h"
 #include "settings/site_catalogue.h"
+#include "settings/site_settings.h"
 
 namespace bm {
 
@@ -17,6 +18,7 @@ namespace bm {
 struct Section {
     QueueEntry entry;  // as "Sections left to download" shows it
     SiteEntry site;    // its catalogue row
+    SiteSettings settings;  // its own settings (unset values take the global ones)
 };
 
 // An article to fetch and the site it was found on.
