@@ -27,9 +27,10 @@ struct SiteSettings {
     // Overrides [Images] Enabled.
     std::optional<bool> images;
     ArticleSource articleSource = ArticleSource::Auto;
-    // Patterns matched against an article's title and address: words (all
-    // of them, letter case not counting), or a regular expression written
-    // between slashes. Empty: every article passes.
+    // Patterns matched against an article's title and address: words (an
+    // article matches when any of them occurs, letter case not counting), or
+    // a regular expression written between slashes. Empty include: every
+    // article; empty exclude: none.
     std::string include;
     std::string exclude;
     // A Netscape cookies.txt file whose cookies go with this site's fetches;
