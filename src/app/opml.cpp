@@ -4,9 +4,13 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "settings/catalogue_files.h"
+#include "settings/site_texts.h"
 #include "settings/whole_file.h"
 #include "text/ascii.h"
 #include "text/failure.h"
@@ -49,15 +53,43 @@ std::string attribute(const xmlNode* node, const char* name, const char* space =
     return std::string(ascii::trimBlanks(text));
 }
 
-// No network, no outside DTD, no entity substitution: an OPML file never
-// makes the program read anything else.
+// The first entity the document type declares, where it stands.
+struct DeclaredEntity {
+    std::string name;
+    long line = 0;
+};
+
+// Any entity declaration ends the parse at once: an OPML file needs none,
+// and entities used many times over make the file's few bytes into
+// megabytes of names (and the parse into seconds of work).
+void entityDeclared(void* parser, const xmlChar* name, int, const xmlChar*, const xmlChar*,
+                    xmlChar*) {
+    auto* context = static_cast<xmlParserCtxt*>(parser);
+    auto* declared = static_cast<std::optional<DeclaredEntity>*>(context->_private);
+    if (!declared->has_value())
+        *declared = DeclaredEntity{reinterpret_cast<const char*>(name),
+                                   context->input ? context->input->line : 1};
+    xmlStopParser(context);
+}
+
+// No network, no outside DTD, no entity substitution, no entity declared:
+// an OPML file never makes the program read anything else, and its size
+// bounds the work.
 Doc parse(const std::string& bytes, const std::string& fileName) {
     std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
-    if (!context) throw Failure(failure::kInternal, "The XML parser could not be made.");
+    if (!context || !context->sax)
+        throw Failure(failure::kInternal, "The XML parser could not be made.");
+    std::optional<DeclaredEntity> declared;
+    context->_private = &declared;
+    context->sax->entityDecl = entityDeclared;
     const int options =
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     Doc doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                               nullptr, options));
+    if (declared)
+        refuse(fileName, declared->line,
+               "an OPML file may not declare entities (it declares \"" +
+                   oneLineText(declared->name) + "\")");
     if (!doc || !context->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(context.get());
         std::string reason = error && error->message ? error->message : "not XML";
@@ -70,7 +102,8 @@ Doc parse(const std::string& bytes, const std::string& fileName) {
 
 class Importer {
 public:
-    Importer(SiteCatalogue& catalogue) : m_catalogue(catalogue) {
+    Importer(SiteCatalogue& catalogue, std::string fileName)
+        : m_catalogue(catalogue), m_fileName(std::move(fileName)) {
         for (const SiteEntry& site : catalogue.rows) {
             m_addresses.insert(site.indexUrl);
             m_names.insert(site.name);
@@ -89,35 +122,45 @@ public:
 
 private:
     void take(const xmlNode* outline) {
-        const std::string address = attribute(outline, "xmlUrl");
-        if (address.empty()) return;
-        if (!UrlResolver("").resolveHttp(address)) {
+        const std::string typed = attribute(outline, "xmlUrl");
+        if (typed.empty()) return;
+        // As every cycle fetches it: blanks inside written as %20, as a
+        // browser writes them.
+        const std::optional<std::string> address = UrlResolver("").resolveHttp(typed);
+        if (!address) {
             ++result.notHttp;
             return;
         }
-        if (!m_addresses.insert(address).second) {
+        if (m_addresses.contains(typed) || !m_addresses.insert(*address).second) {
             ++result.alreadyThere;
             return;
         }
         std::string name = attribute(outline, "text");
         if (name.empty()) name = attribute(outline, "title");
-        if (name.empty()) name = address;
-        name = uniqueName(name);
-        m_catalogue.rows.push_back(
-            {name, address, attribute(outline, kOpmlMaskAttribute, kOpmlNamespace)});
-        result.added.push_back(name);
+        if (name.empty()) name = *address;
+        const SiteEntry site{uniqueName(name), *address,
+                             attribute(outline, kOpmlMaskAttribute, kOpmlNamespace)};
+        // What the catalogue dialog would refuse, the file may not bring.
+        if (const auto problem = siteTextProblem(site))
+            refuse(m_fileName, xmlGetLineNo(outline), *problem);
+        m_catalogue.rows.push_back(site);
+        result.added.push_back(site.name);
     }
 
+    // The next free " (n)" of a name is remembered, so that a file of one
+    // name many times over costs no more than one of many names.
     std::string uniqueName(const std::string& wanted) {
         std::string name = wanted;
-        for (int n = 2; !m_names.insert(name).second; ++n)
-            name = wanted + " (" + std::to_string(n) + ")";
+        int& next = m_nextSuffix.try_emplace(wanted, 2).first->second;
+        while (!m_names.insert(name).second) name = wanted + " (" + std::to_string(next++) + ")";
         return name;
     }
 
     SiteCatalogue& m_catalogue;
+    std::string m_fileName;
     std::unordered_set<std::string> m_addresses;
     std::unordered_set<std::string> m_names;
+    std::unordered_map<std::string, int> m_nextSuffix;
 };
 
 std::string escaped(const std::string& text) {
@@ -166,7 +209,7 @@ OpmlImport importOpml(const std::string& bytes, const std::string& fileName,
     const xmlNode* body = child(root, "body");
     if (!body) refuse(fileName, xmlGetLineNo(root), "not an OPML file (it has no <body>)");
     SiteCatalogue changed = catalogue;
-    Importer importer(changed);
+    Importer importer(changed, fileName);
     importer.walk(body);
     catalogue = std::move(changed);
     return importer.result;

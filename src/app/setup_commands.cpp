@@ -13,6 +13,7 @@
 #include "settings/data_folder.h"
 #include "settings/ini_settings.h"
 #include "settings/private_files.h"
+#include "settings/site_texts.h"
 #include "text/failure.h"
 
 namespace bm {
@@ -58,7 +59,7 @@ Refusals sentences(const std::optional<Notice>& notice) {
 }
 
 std::string noSiteNamed(const std::string& name) {
-    return "There is no site named " + name + ".";
+    return "There is no site named " + oneLineText(name) + ".";
 }
 
 Refusals addSite(CatalogueEditor& editor, const SiteCatalogue&, const Operands& operands) {
@@ -82,7 +83,8 @@ Refusals queueSite(CatalogueEditor& editor, const SiteCatalogue& catalogue,
 }
 
 Refusals unqueueSite(CatalogueEditor& editor, const SiteCatalogue&, const Operands& operands) {
-    if (!editor.unqueueSite(operands.at(0))) return {operands.at(0) + " is not in the queue."};
+    if (!editor.unqueueSite(operands.at(0)))
+        return {oneLineText(operands.at(0)) + " is not in the queue."};
     return {};
 }
 

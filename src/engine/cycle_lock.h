@@ -19,22 +19,27 @@ public:
     CycleLock(const CycleLock&) = delete;
     CycleLock& operator=(const CycleLock&) = delete;
 
-    // True when this process now holds the lock, or when no lock can be made
-    // at all (a read-only folder): then the cycle fails later, where it
-    // writes, and says so.
+    // True when this process now holds the lock. False when another process
+    // holds it, or when no lock file can be made (a read-only or full data
+    // folder): a cycle never runs unlocked.
     bool acquire();
     void release();
     bool held() const { return m_lock.isLocked(); }
     // The process that holds the lock, when acquire() found it held.
     std::optional<long long> holder() const { return m_holder; }
 
-    // "Another cycle is running in this data folder (process N)."
+    // "Another cycle is running in this data folder (process N).", or, when
+    // no lock file could be made, "No cycle can run in the data folder
+    // FOLDER: its lock file cannot be made (REASON)."
     std::string refusal() const;
 
 private:
+    std::string m_folder;
     std::string m_path;
     QLockFile m_lock;
     std::optional<long long> m_holder;
+    // Why no lock file could be made, when that was the refusal.
+    std::optional<std::string> m_unmade;
 };
 
 }  // namespace bm

@@ -157,8 +157,8 @@ void CycleRun::loadMemory() {
 }
 
 void CycleRun::reportUnread(const char* fileName, const std::vector<UnreadLines>& lines) {
-    for (const UnreadLines& unread : lines)
-        m_policy.run([&] { m_observer.statusChanged(unreadReport(fileName, unread)); });
+    for (const std::string& report : unreadReports(fileName, lines))
+        m_policy.run([&] { m_observer.statusChanged(report); });
 }
 
 // Only a built book is delivered: a stopped cycle, or one whose book was not

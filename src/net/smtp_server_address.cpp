@@ -3,11 +3,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include <algorithm>
-#include <charconv>
+#include <utility>
 
 #include "text/ascii.h"
-#include "text/failure.h"
+#include "text/host_port.h"
 
 namespace bm {
 
@@ -16,11 +15,6 @@ namespace {
 constexpr int kStartTlsPort = 587;
 constexpr int kTlsPort = 465;
 constexpr int kPlainPort = 25;
-
-[[noreturn]] void refuse(const std::string& typed, const std::string& why) {
-    throw Failure(failure::kInvalidArgument,
-                  "SmtpServer \"" + typed + "\" is not host:port (" + why + ")");
-}
 
 int usualPort(SmtpSecurity security) {
     switch (security) {
@@ -32,10 +26,6 @@ int usualPort(SmtpSecurity security) {
             break;
     }
     return kStartTlsPort;
-}
-
-bool hostCharacter(char c) {
-    return ascii::isAlnum(c) || c == '-' || c == '.' || c == ':' || c == '_';
 }
 
 bool ipv4Loopback(const in_addr& address) {
@@ -55,38 +45,13 @@ bool loopbackHost(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && ipv6Loopback(v6);
 }
 
-int portNumber(const std::string& typed, std::string_view text) {
-    int port = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535)
-        refuse(typed, "bad port");
-    return port;
-}
-
 }  // namespace
 
 SmtpServerAddress parseSmtpServer(const std::string& typed, SmtpSecurity security) {
-    const std::string_view text = ascii::trimBlanks(typed);
+    HostPort read = parseHostPort(typed, "SmtpServer");
     SmtpServerAddress server;
-    std::string_view portText;
-    if (text.starts_with('[')) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos) refuse(typed, "unclosed bracket");
-        server.host = std::string(text.substr(1, close - 1));
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty() && !rest.starts_with(':')) refuse(typed, "text after the address");
-        if (!rest.empty()) portText = rest.substr(1);
-    } else if (std::count(text.begin(), text.end(), ':') > 1) {
-        server.host = std::string(text);  // an IPv6 address without a port
-    } else {
-        const std::size_t colon = text.find(':');
-        server.host = std::string(text.substr(0, colon));
-        if (colon != std::string_view::npos) portText = text.substr(colon + 1);
-    }
-    if (server.host.empty()) refuse(typed, "no host");
-    if (!std::all_of(server.host.begin(), server.host.end(), hostCharacter))
-        refuse(typed, "not a host name or address");
-    server.port = portText.empty() ? usualPort(security) : portNumber(typed, portText);
+    server.host = std::move(read.host);
+    server.port = read.port.value_or(usualPort(security));
     server.loopback = loopbackHost(server.host);
     return server;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "settings/catalogue_files.h"
+#include "settings/site_texts.h"
 #include "text/ascii.h"
 #include "text/failure.h"
 #include "text/url_resolver.h"
@@ -68,6 +69,7 @@ std::vector<Notice> CatalogueEditor::checkSite(const SiteEntry& site,
     if (!looksLikeFeedAddress(site.indexUrl))
         requireText(site.newsMask, "You must supply a news mask.");
     if (!notices.empty()) return notices;
+    if (const auto problem = siteTextProblem(site)) return {{*problem, Notice::Icon::Exclamation}};
 
     // The cycle fetches nothing else; an address it cannot parse would fail every cycle.
     if (!UrlResolver("").resolveHttp(site.indexUrl))
@@ -75,7 +77,7 @@ std::vector<Notice> CatalogueEditor::checkSite(const SiteEntry& site,
             {"The site index URL must be an http or https address.", Notice::Icon::Exclamation}};
     const bool renamed = !replacing || *replacing != site.name;
     if (renamed && lastRowNamed(m_catalogue.rows, site.name) >= 0)
-        return {{site.name + " is already in use.", Notice::Icon::Information}};
+        return {{oneLineText(site.name) + " is already in use.", Notice::Icon::Information}};
     return {};
 }
 
@@ -101,7 +103,8 @@ std::optional<Notice> CatalogueEditor::queueSite(const std::string& name) {
     const int row = lastRowNamed(m_catalogue.rows, name);
     if (row < 0) return std::nullopt;
     if (queuedNamed(m_catalogue.queue, name) != m_catalogue.queue.end())
-        return Notice{name + " is already is set for download.", Notice::Icon::Information};
+        return Notice{oneLineText(name) + " is already is set for download.",
+                      Notice::Icon::Information};
     m_catalogue.queue.push_back({name, row});
     return std::nullopt;
 }
@@ -130,7 +133,8 @@ std::optional<Notice> CatalogueEditor::removeSite(const std::string& name) {
     const int row = lastRowNamed(m_catalogue.rows, name);
     if (row < 0) return std::nullopt;
     if (queuedNamed(m_catalogue.queue, name) != m_catalogue.queue.end())
-        return Notice{name + " must first be removed from your queue.", Notice::Icon::Information};
+        return Notice{oneLineText(name) + " must first be removed from your queue.",
+                      Notice::Icon::Information};
     m_catalogue.rows.erase(m_catalogue.rows.begin() + row);
     entryRemoved(m_catalogue.unreadRows, static_cast<std::size_t>(row));
     placeQueueRows();

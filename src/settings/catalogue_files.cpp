@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/site_texts.h"
 #include "settings/stored_value.h"
 #include "settings/value_reader.h"
 #include "settings/whole_file.h"
@@ -13,8 +14,8 @@ namespace {
 
 std::string storedField(const std::string& text, const std::string& site, const char* field) {
     if (const auto reason = unstorableReason(text))
-        throw Failure(failure::kRefused, std::string("The ") + field + " of the site " + site +
-                                             " holds " + *reason +
+        throw Failure(failure::kRefused, std::string("The ") + field + " of the site " +
+                                             oneLineText(site) + " holds " + *reason +
                                              ", which cannot be saved. Nothing was saved.");
     return storedText(text) + "\r\n";
 }
@@ -145,11 +146,16 @@ SiteCatalogue loadCatalogueFiles(const std::string& folder) {
 }
 
 std::vector<std::string> unreadReports(const SiteCatalogue& catalogue) {
-    std::vector<std::string> reports;
-    for (const PlacedUnreadLines& placed : catalogue.unreadRows)
-        reports.push_back(unreadReport(kCatalogueFileName, placed.unread));
-    for (const PlacedUnreadLines& placed : catalogue.unreadQueue)
-        reports.push_back(unreadReport(kQueueFileName, placed.unread));
+    const auto linesOf = [](const std::vector<PlacedUnreadLines>& placed) {
+        std::vector<UnreadLines> lines;
+        lines.reserve(placed.size());
+        for (const PlacedUnreadLines& each : placed) lines.push_back(each.unread);
+        return lines;
+    };
+    std::vector<std::string> reports =
+        unreadReports(kCatalogueFileName, linesOf(catalogue.unreadRows));
+    for (std::string& report : unreadReports(kQueueFileName, linesOf(catalogue.unreadQueue)))
+        reports.push_back(std::move(report));
     return reports;
 }
 

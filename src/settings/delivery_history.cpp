@@ -51,19 +51,31 @@ DeliveryHistory DeliveryHistory::load(const std::string& path, const CivilDate& 
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) return history;
     const auto oldest = daysOf(today) - std::chrono::days{days};
-    forEachLine(*bytes,
-                [&](int number, std::string_view line) { history.readLine(number, line, oldest); });
+    // A day's grace for a clock set a little ahead; a later date would keep
+    // its entry for ever, so it is no entry.
+    const auto newest = daysOf(today) + std::chrono::days{1};
+    forEachLine(*bytes, [&](int number, std::string_view line) {
+        history.readLine(number, line, oldest, newest);
+    });
     return history;
 }
 
-void DeliveryHistory::readLine(int number, std::string_view line, std::chrono::sys_days oldest) {
+void DeliveryHistory::readLine(int number, std::string_view line, std::chrono::sys_days oldest,
+                               std::chrono::sys_days newest) {
     // A blank line holds nothing to keep.
     if (ascii::trimBlanks(line).empty()) return;
     const std::size_t blank = line.find(' ');
     const auto date =
         blank == std::string_view::npos ? std::nullopt : parseIsoDate(line.substr(0, blank));
+    const auto keepUnread = [&](const char* reason) {
+        m_unread.push_back({m_next++, {number, {std::string(line)}, reason}});
+    };
     if (!date || blank + 1 >= line.size()) {
-        m_unread.push_back({m_next++, {number, {std::string(line)}, "not \"YYYY-MM-DD address\""}});
+        keepUnread("not \"YYYY-MM-DD address\"");
+        return;
+    }
+    if (daysOf(*date) > newest) {
+        keepUnread("a date after tomorrow");
         return;
     }
     if (daysOf(*date) < oldest) return;

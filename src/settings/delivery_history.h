@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "settings/unread_lines.h"
 #include "story/story_history_index.h"
 #include "story/story_sketch.h"
-#include "settings/unread_lines.h"
 #include "text/date_tokens.h"
 
 namespace bm {
@@ -31,8 +31,8 @@ class DeliveryHistory {
 public:
     // The history of the file at path, entries older than days before today
     // dropped (one exactly days old stays); empty without the file. Lines
-    // that are no entry are kept aside, in their place. Throws Failure
-    // kFileIo when the file exists but cannot be read.
+    // that are no entry, or dated after tomorrow, are kept aside, in their
+    // place. Throws Failure kFileIo when the file exists but cannot be read.
     static DeliveryHistory load(const std::string& path, const CivilDate& today, int days);
 
     bool contains(const std::string& address) const;
@@ -60,7 +60,8 @@ private:
         std::size_t order;  // its place among the entries
         UnreadLines lines;
     };
-    void readLine(int number, std::string_view line, std::chrono::sys_days oldest);
+    void readLine(int number, std::string_view line, std::chrono::sys_days oldest,
+                  std::chrono::sys_days newest);
 
     std::unordered_map<std::string, Entry> m_entries;
     std::vector<Unread> m_unread;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,6 +65,9 @@ struct TextKind {
     // For a folder: the title of the dialog that picks one; nullptr for
     // any other text.
     const char* folderTitle = nullptr;
+    // Why a value cannot serve, judged from the value alone, in one sentence
+    // without its full stop; nothing when it can, or when nothing is checked.
+    std::optional<std::string> (*problem)(const std::string& value) = nullptr;
 };
 
 using IniValueKind = std::variant<WholeNumberKind, FlagKind, ChoiceKind, FileKind, TextKind>;

@@ -6,6 +6,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "text/failure.h"
+#include "text/host_port.h"
+
 namespace bm {
 
 namespace {
@@ -67,14 +70,26 @@ IniSetting deliveryText(const char* key, const char* controlName, const char* ca
             TextKind{deliveryField<Member>(), emptyMeaning, folderTitle}};
 }
 
+// A mail server that no mailing could reach; empty (no server) is for
+// MailTo to judge.
+std::optional<std::string> mailServerProblem(const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    try {
+        parseHostPort(value, "SmtpServer");
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return std::nullopt;
+}
+
 // [Delivery]: where the book goes once built. The password is no setting.
 std::vector<IniSetting> deliveryRows() {
     return {
         deliveryText<&DeliverySettings::mailTo>(
             "MailTo", "mailTo", "Mail the book to (addresses, comma-separated):", "Not mailed"),
         deliveryText<&DeliverySettings::mailFrom>("MailFrom", "mailFrom", "Mail from:", ""),
-        deliveryText<&DeliverySettings::smtpServer>("SmtpServer", "smtpServer",
-                                                    "Mail server (host:port):", ""),
+        {kDelivery, "SmtpServer", "Mail server (host:port):", "smtpServer",
+         TextKind{deliveryField<&DeliverySettings::smtpServer>(), "", nullptr, mailServerProblem}},
         {kDelivery, "SmtpSecurity", "Mail server connection:", "smtpSecurity",
          choice<&IniSettings::delivery, &DeliverySettings::smtpSecurity, SmtpSecurity::StartTls,
                 SmtpSecurity::Tls, SmtpSecurity::None>(

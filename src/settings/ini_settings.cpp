@@ -78,6 +78,10 @@ IniAssignment parseIniAssignment(std::string_view text) {
     const bool usable = takeValue(*setting, checked, value) &&
                         (!std::holds_alternative<FileKind>(setting->kind) || usableFile(value));
     if (!usable) refuse(qualifiedName(*setting) + " takes " + allowedValues(*setting) + ".");
+    // The check the Settings dialog makes of the value alone.
+    if (const auto* line = std::get_if<TextKind>(&setting->kind); line && line->problem)
+        if (const auto problem = line->problem(valueText(*setting, checked)))
+            refuse(*problem + ".");
     // A file named from a shell's folder is read later from another.
     if (std::holds_alternative<FileKind>(setting->kind) && !value.empty())
         return {setting, QFileInfo(QString::fromStdString(value)).absoluteFilePath().toStdString()};

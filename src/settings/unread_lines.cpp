@@ -7,6 +7,21 @@ std::string unreadReport(const std::string& fileName, const UnreadLines& unread)
            unread.reason + "); it is kept as it stands.";
 }
 
+std::vector<std::string> unreadReports(const std::string& fileName,
+                                       const std::vector<UnreadLines>& unread) {
+    std::vector<std::string> reports;
+    if (unread.size() > kUnreadReportedInFull) {
+        std::size_t lines = 0;
+        for (const UnreadLines& each : unread) lines += each.lines.size();
+        reports.push_back(fileName + ": " + std::to_string(lines) +
+                          " lines cannot be read, the first at line " +
+                          std::to_string(unread.front().number) + "; they are kept as they stand.");
+    }
+    for (std::size_t at = 0; at < unread.size() && at < kUnreadReportedInFull; ++at)
+        reports.push_back(unreadReport(fileName, unread[at]));
+    return reports;
+}
+
 std::string fileLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,17 @@ struct UnreadLines {
 // "history.txt, line 3 cannot be read (not "YYYY-MM-DD address"); it is kept
 // as it stands."
 std::string unreadReport(const std::string& fileName, const UnreadLines& unread);
+
+// How many unread entries of one file are reported each in full; past that,
+// their count comes first, then the first of them, so that a file of a
+// million bad lines gives a few lines of log, not a million.
+inline constexpr std::size_t kUnreadReportedInFull = 3;
+
+// The reports of a file's unread lines: each in full while they are few;
+// else "history.txt: 1000 lines cannot be read, the first at line 3; they
+// are kept as they stand." and the first kUnreadReportedInFull in full.
+std::vector<std::string> unreadReports(const std::string& fileName,
+                                       const std::vector<UnreadLines>& unread);
 
 // The lines as a file holds them: each ended by CR LF.
 std::string fileLines(const std::vector<std::string>& lines);

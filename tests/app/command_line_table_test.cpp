@@ -260,6 +260,30 @@ std::vector<CommandCase> setCases() {
         refused("Harvest/CaFile=@HOME@/none.pem",
                 "Harvest/CaFile takes a readable file, or nothing."),
         refused("Harvest/Colour=blue", "Harvest/Colour is no setting of brindlemark.ini."),
+        // The mail server is checked from its value alone, as the Delivery page checks it.
+        refused("Delivery/SmtpServer=smtp.example:0",
+                "SmtpServer \"smtp.example:0\" is not host:port (bad port)."),
+        refused("Delivery/SmtpServer=smtp.example:70000",
+                "SmtpServer \"smtp.example:70000\" is not host:port (bad port)."),
+        refused("Delivery/SmtpServer=smtp.example:smtp",
+                "SmtpServer \"smtp.example:smtp\" is not host:port (bad port)."),
+        refused("Delivery/SmtpServer=me@smtp.example:587",
+                "SmtpServer \"me@smtp.example:587\" is not host:port (not a host name or "
+                "address)."),
+        {{"--set", "Delivery/SmtpServer=smtp.example:587"},
+         {},
+         0,
+         exactly(""),
+         exactly(""),
+         DataFiles{{"brindlemark.ini", "[Delivery]\nSmtpServer=smtp.example:587\n"}}},
+        // A host alone: the usual port of the connection, as the Delivery page and a
+        // mailing take it.
+        {{"--set", "Delivery/SmtpServer=smtp.example"},
+         {},
+         0,
+         exactly(""),
+         exactly(""),
+         DataFiles{{"brindlemark.ini", "[Delivery]\nSmtpServer=smtp.example\n"}}},
         refused("Connections=3", "Connections=3 is not Section/Key=VALUE."),
         // One bad value: the good one before it is not written either.
         {{"--set", "Harvest/Connections=4", "--set", "Harvest/HistoryDays=3651"},
@@ -305,6 +329,20 @@ std::vector<CommandCase> siteCases() {
          2,
          exactly(""),
          beginsWith("brindlemark: The Name of site of the site Say \"hi\" holds a double quote")},
+        // What the catalogue would not take, or could not list one site a line.
+        refused({"--add-site", "Tab\tbed", "http://t/", "t/"},
+                "The shortcut name may not hold a tab, a line break or another control "
+                "character."),
+        refused({"--add-site", std::string(201, 'n'), "http://t/", "t/"},
+                "The shortcut name may not be longer than 200 characters."),
+        refused({"--add-site", "Long", "http://t/" + std::string(1992, 'a'), "t/"},
+                "The site index URL may not be longer than 2000 characters."),
+        refused({"--add-site", "Two\nlines", "http://t/", "t/"},
+                "The shortcut name may not hold a tab, a line break or another control "
+                "character."),
+        // A name is printed on one line, whatever it holds.
+        refused({"--queue", "Two\nlines"}, "There is no site named Two\\nlines."),
+        refused({"--unqueue", "Tab\tbed"}, "Tab\\tbed is not in the queue."),
         changed({"--remove-site", "East"},
                 sitesWith(crlf({"North", "http://n/", "n/", "West", "http://w/", "w/"}), kQueue)),
         refused({"--remove-site", "West"}, "West must first be removed from your queue."),
@@ -321,6 +359,36 @@ std::vector<CommandCase> siteCases() {
          exactly("North\thttp://n/\tn/\nEast\thttp://e/\te/\nWest\thttp://w/\tw/\tqueued\n"),
          exactly("")},
         {{"--list-sites"}, {}, 0, exactly(""), exactly("")},
+    };
+}
+
+std::string opmlFile(const std::string& doctype, const std::string& name) {
+    return "<?xml version=\"1.0\"?>\n" + doctype +
+           "<opml version=\"2.0\"><body>\n<outline text=\"" + name +
+           "\" xmlUrl=\"http://o.example/feed\"/>\n</body></opml>\n";
+}
+
+// An OPML file is imported whole or refused in one line, the catalogue as it was.
+std::vector<CommandCase> opmlCases() {
+    const auto refused = [](const std::string& opml, const std::string& sentence) {
+        DataFiles files = kSites;
+        files.push_back({"feeds.opml", opml});
+        return CommandCase{
+            {"--import-opml", "@HOME@/feeds.opml"}, files, 1, exactly(""), refusal(sentence)};
+    };
+    std::string uses;
+    for (int i = 0; i < 2000; ++i) uses += "&e;";
+    return {
+        refused(
+            opmlFile("<!DOCTYPE opml [<!ENTITY e \"" + std::string(10'000, 'x') + "\">]>\n", uses),
+            "@HOME@/feeds.opml, line 2: an OPML file may not declare entities (it declares "
+            "\"e\")"),
+        refused(opmlFile("", "Tab&#9;bed"),
+                "@HOME@/feeds.opml, line 3: The shortcut name may not hold a tab, a line break or "
+                "another control character."),
+        refused(opmlFile("", std::string(201, 'n')),
+                "@HOME@/feeds.opml, line 3: The shortcut name may not be longer than 200 "
+                "characters."),
     };
 }
 
@@ -404,7 +472,7 @@ protected:
 };
 
 TEST_F(CommandLineTable, EveryOptionGivesItsStatusItsOutputAndItsFiles) {
-    for (const auto& cases : {usageCases(), runCases(), setCases(), siteCases()})
+    for (const auto& cases : {usageCases(), runCases(), setCases(), siteCases(), opmlCases()})
         for (const CommandCase& c : cases) run(c);
 }
 

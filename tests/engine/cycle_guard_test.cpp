@@ -1,8 +1,14 @@
 // What keeps an unattended cycle from losing a book: one cycle per data
 // folder, and a deadline for the whole cycle.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
+
+#include <QCoreApplication>
 #include <QSysInfo>
 
 #include "cycle_fixture.h"
@@ -45,6 +51,36 @@ TEST_F(CycleGuardTest, AnotherCycleOnTheFolderIsRefusedAndItsBookSourceLeftAlone
     EXPECT_EQ(readFile(bookPath()), "the other cycle's articles");
     EXPECT_TRUE(other.held());
     EXPECT_TRUE(fileExists(lockPath()));
+}
+
+// A cycle may run for hours (CycleMinutes): however old its lock file, a
+// holder that still runs keeps it, and a second cycle would write the same
+// temp.dat, history and validators. The lock file names a live process of
+// this program and is dated an hour back; the holder's own file lock is left
+// out, so that only the lock's rule for staleness stands between them.
+TEST_F(CycleGuardTest, ALiveHoldersLockIsNeverStaleHoweverOld) {
+    const pid_t holder = fork();
+    if (holder == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    writeFile(lockPath(), std::to_string(holder) + "\n" +
+                              QCoreApplication::applicationFilePath().toStdString() + "\n" +
+                              QSysInfo::machineHostName().toStdString() + "\n");
+    const timespec anHourBack{time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourBack, anHourBack};
+    ASSERT_EQ(utimensat(AT_FDCWD, lockPath().c_str(), times, 0), 0);
+    writeFile(bookPath(), "the other cycle's articles");
+
+    EXPECT_EQ(run(), CycleResult::Refused);
+    EXPECT_EQ(observer.refusals, Texts{"Another cycle is running in this data folder (process " +
+                                       std::to_string(holder) + ")."});
+    EXPECT_TRUE(transfer.fetched.empty());
+    EXPECT_EQ(readFile(bookPath()), "the other cycle's articles");
+    EXPECT_TRUE(fileExists(lockPath()));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
 }
 
 // A killed run leaves its lock; the next cycle must not be refused for ever.

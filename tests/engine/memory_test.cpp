@@ -140,6 +140,42 @@ TEST_F(MemoryTest, LinesOfTheMemoryFilesThatCannotBeReadAreToldOnceAndKept) {
               "http://a.test/\t\"1\"\t\r\n" + kAlphaIndex + "\r\n");
 }
 
+// A file of many bad lines, kept as they stood, must not flood every cycle's
+// log: a count with the first line, and the first few in full.
+TEST_F(MemoryTest, ManyLinesThatCannotBeReadAreToldAsACountEachCycle) {
+    std::string history = "2001-03-04 " + kA2 + "\r\n";
+    std::string validators = "http://a.test/\t\"1\"\t\r\n";
+    for (int line = 2; line <= 1001; ++line) {
+        history += "bad " + std::to_string(line) + "\r\n";
+        validators += "bad " + std::to_string(line) + "\r\n";
+    }
+    writeFile(file("history.txt"), history);
+    writeFile(file("validators.txt"), validators);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        indexes({kA1}, {});
+        articles({kA1});
+        const std::size_t earlier = observer.statuses().size();
+        run();
+        const Texts statuses = observer.statuses();
+        for (const char* name : {"history.txt", "validators.txt"}) {
+            Texts told;
+            for (std::size_t at = earlier; at < statuses.size(); ++at)
+                if (statuses[at].starts_with(name)) told.push_back(statuses[at]);
+            SCOPED_TRACE(name);
+            ASSERT_EQ(told.size(), 4u);
+            EXPECT_EQ(told[0], std::string(name) +
+                                   ": 1000 lines cannot be read, the first at line 2; they are "
+                                   "kept as they stand.");
+            for (int at = 1; at <= 3; ++at)
+                EXPECT_TRUE(told[static_cast<std::size_t>(at)].starts_with(
+                    std::string(name) + ", line " + std::to_string(at + 1) + " cannot be read"))
+                    << told[static_cast<std::size_t>(at)];
+        }
+        EXPECT_NE(readFile(file("history.txt")).find("bad 1001\r\n"), std::string::npos);
+        EXPECT_NE(readFile(file("validators.txt")).find("bad 1001\r\n"), std::string::npos);
+    }
+}
+
 // The history could not be read: written over, it would lose every entry.
 TEST_F(MemoryTest, AHistoryThatCannotBeReadIsReportedAndNotWrittenOver) {
     // A file whose every read fails.

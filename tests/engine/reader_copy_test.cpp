@@ -135,5 +135,29 @@ TEST(ReaderCopy, TheBookGoesIntoTheReadersFolderWholeUnderAFreeNameOrNotAtAll) {
     }
 }
 
+// A reader's folder is often seen by others (a device, a share, a service
+// that syncs it): the copy is readable by all whatever the umask, and not
+// the temporary file's owner-only mode.
+TEST(ReaderCopy, TheCopyIsReadableByOthersWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{077}, mode_t{027}, mode_t{022}}) {
+        SCOPED_TRACE(mask);
+        TempFolder library;
+        TempFolder reader;
+        const std::string bookPath = library.file("news13.epub");
+        writeFile(bookPath, "a book");
+        const mode_t earlier = ::umask(mask);
+        const ReaderCopy copy = copyBookToReader(bookPath, reader.path());
+        ::umask(earlier);
+        ASSERT_TRUE(copy.copied);
+        struct stat status {};
+        ASSERT_EQ(::stat(copy.path.c_str(), &status), 0);
+        const mode_t mode = status.st_mode & 0777;
+        EXPECT_EQ(mode & (S_IRUSR | S_IRGRP | S_IROTH), S_IRUSR | S_IRGRP | S_IROTH)
+            << std::oct << mode;
+        EXPECT_EQ(mode & (S_IWGRP | S_IWOTH), 0u) << std::oct << mode;
+        EXPECT_TRUE(mode & S_IWUSR) << std::oct << mode;
+    }
+}
+
 }  // namespace
 }  // namespace bm::test

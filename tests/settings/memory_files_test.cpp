@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <array>
+#include <vector>
 
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
@@ -36,6 +37,38 @@ TEST_F(MemoryFilesTest, HistoryKeepsRecentEntriesAndSetsAsideWhatIsNoEntry) {
     EXPECT_EQ(history.text(),
               "2001-03-01 http://a/1\r\nnot a line\r\n2001-02-30 http://a/no-such-day\r\n"
               "2001-03-04\r\n2001-03-05 http://a/2\r\n");
+}
+
+// An entry dated far ahead would never expire: it is no entry, and kept as
+// it stood. Tomorrow is still an entry (a clock set a little ahead).
+TEST_F(MemoryFilesTest, HistoryDatesAfterTomorrowAreNoEntriesAndAreKept) {
+    struct Case {
+        const char* line;
+        bool entry;
+    };
+    const std::vector<Case> cases = {
+        {"2001-03-05 http://a/today", true},  {"2001-03-06 http://a/tomorrow", true},
+        {"2001-03-07 http://a/after", false}, {"2002-03-05 http://a/next-year", false},
+        {"9999-12-31 http://a/never", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFilesWhole({{file("history.txt"), std::string(c.line) + "\r\n"}});
+        const DeliveryHistory history =
+            DeliveryHistory::load(file("history.txt"), {2001, 3, 5}, 30);
+        const std::string address = std::string(c.line).substr(11);
+        EXPECT_EQ(history.contains(address), c.entry);
+        const std::vector<UnreadLines> unread = history.unreadLines();
+        if (c.entry) {
+            EXPECT_TRUE(unread.empty());
+        } else {
+            ASSERT_EQ(unread.size(), 1u);
+            EXPECT_EQ(unreadReport("history.txt", unread[0]),
+                      "history.txt, line 1 cannot be read (a date after tomorrow); it is kept as "
+                      "it stands.");
+        }
+        EXPECT_EQ(history.text(), std::string(c.line) + "\r\n");
+    }
 }
 
 TEST_F(MemoryFilesTest, HistoryWithoutAFileIsEmptyAndSavesWhatItWasGiven) {

@@ -132,6 +132,53 @@ TEST(UnreadLines, ANameWhoseSiteCameBackAndWasQueuedIsWrittenOnce) {
     EXPECT_EQ(readWholeFile(folder + "/user.txt"), "North\r\nGhost\r\n");
 }
 
+// A file of many bad lines: a count with the first line, then the first
+// few in full; every file tells them the same way.
+TEST(UnreadLines, ManyAreToldAsACountWithTheFirstFewInFull) {
+    const auto lines = [](int count) {
+        std::vector<UnreadLines> unread;
+        for (int line = 1; line <= count; ++line)
+            unread.push_back({line * 2, {"x"}, "not \"YYYY-MM-DD address\""});
+        return unread;
+    };
+    const auto full = [](int line) {
+        return "history.txt, line " + std::to_string(line) +
+               " cannot be read (not \"YYYY-MM-DD address\"); it is kept as it stands.";
+    };
+    struct Case {
+        int count;
+        std::vector<std::string> reports;
+    };
+    const std::vector<Case> cases = {
+        {0, {}},
+        {1, {full(2)}},
+        {3, {full(2), full(4), full(6)}},
+        {4,
+         {"history.txt: 4 lines cannot be read, the first at line 2; they are kept as they stand.",
+          full(2), full(4), full(6)}},
+        {1'000'000,
+         {"history.txt: 1000000 lines cannot be read, the first at line 2; they are kept as they "
+          "stand.",
+          full(2), full(4), full(6)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unreadReports("history.txt", lines(c.count)), c.reports) << c.count;
+}
+
+TEST(UnreadLines, ManyUnknownNamesOfTheQueueAreToldAsACount) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::string queue = "North\r\n";
+    for (int ghost = 0; ghost < 500; ++ghost) queue += "Ghost " + std::to_string(ghost) + "\r\n";
+    writeFilesWhole({{folder + "/news.txt", kRows}, {folder + "/user.txt", queue}});
+    const std::vector<std::string> reports = editCatalogue(folder, [](CatalogueEditor&) {});
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0],
+              "user.txt: 500 lines cannot be read, the first at line 2; they are kept as they "
+              "stand.");
+    EXPECT_EQ(readWholeFile(folder + "/user.txt"), queue);
+}
+
 TEST(UnreadLines, LinesAreNumberedFromOneWhateverTheirEnds) {
     std::vector<std::pair<int, std::string>> lines;
     forEachLine("a\r\nb\nc\r\n\r\nd", [&](int number, std::string_view line) {
