@@ -1,9 +1,8 @@
 #include "support/slow_smtp_server.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
-
-#include "support/temp_folder.h"
 
 #ifndef BM_SLOW_SMTP_SERVER_SCRIPT
 #error "BM_SLOW_SMTP_SERVER_SCRIPT names tests/support/slow_smtp_server.py"
@@ -30,8 +29,13 @@ std::vector<std::string> slowServerArguments(const SlowSmtpSetup& setup,
             std::to_string(setup.quitDelaySeconds)};
 }
 
+// Read here, not through the test folders' helpers: those live in the
+// library of fakes, which links this one.
 std::string fileOrNothing(const std::string& path) {
-    return fileExists(path) ? readFile(path) : std::string();
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace
