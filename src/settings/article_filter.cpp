@@ -20,6 +20,16 @@ QRegularExpression expressionOf(std::string_view pattern) {
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// word stands at the start of a word of text: "sport" finds "Sports" and
+// "/sport/", not "Transport".
+bool beginsAWord(const QString& text, const QString& word) {
+    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        if (at == 0 || !text[at - 1].isLetterOrNumber()) return true;
+    }
+    return false;
+}
+
 QStringList wordsOf(std::string_view pattern) {
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     return qtText(pattern).split(separators, Qt::SkipEmptyParts);
@@ -45,7 +55,7 @@ public:
     bool matches(const QString& text) const {
         if (m_expression) return m_expression->match(text).hasMatch();
         for (const QString& word : m_words)
-            if (text.contains(word, Qt::CaseInsensitive)) return true;
+            if (beginsAWord(text, word)) return true;
         return false;
     }
 

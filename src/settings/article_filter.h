@@ -8,9 +8,9 @@
 namespace bm {
 
 // A site's Include and Exclude patterns, matched against an article's title
-// and address. A pattern is words (it matches when any of them occurs in the
-// title or the address, letter case not counting; blanks and commas part
-// them) or a regular expression written between slashes (letter case not
+// and address. A pattern is words (it matches when any of them begins a
+// word of the title or the address, letter case not counting; blanks and
+// commas part them) or a regular expression written between slashes (letter case not
 // counting either), matched against the title and the address apart.
 // Exclude wins over Include; an empty Include keeps every article.
 class ArticleFilter {

@@ -33,6 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"", "sport", "Cup final: SPORTS desk", "http://a.test/x", false},
         FilterCase{"", "sport", "Budget passes", "http://a.test/sport/budget", false},
         FilterCase{"", "sport", "Budget passes", "http://a.test/news/budget", true},
+        // A word counts where a word begins.
+        FilterCase{"", "sport", "Transport plan", "http://a.test/transport", true},
+        FilterCase{"", "sport", "Plan", "http://a.test/2001/sport-results", false},
         FilterCase{"", "weather, sport", "Weather warning", "http://a.test/1", false},
         FilterCase{"", "weather sport", "Rates rise", "http://a.test/1", true},
         FilterCase{"", "\xc3\xa9t\xc3\xa9", "L'\xc3\x89T\xc3\x89 arrive", "http://a.test/1", false},
