@@ -72,7 +72,8 @@ void DocumentPhase::launch() {
             [this, index](FetchResult result) { arrived(index, std::move(result)); },
             [this, index] { return !m_stopped && index == m_next; });
     }
-    // A share given back (by an image) launches too: what the feed gave goes on.
+    // launch also runs outside advance (an image gives its connection back):
+    // the texts the feed gave are written now, not at the next page's arrival.
     if (readFromFeed && !m_advancing) advance();
 }
 
