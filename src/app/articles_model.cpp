@@ -28,6 +28,8 @@ std::string ArticlesModel::stateText(const ArticleRow& row) {
             return "skipped: delivered before";
         case ArticleState::SameStory:
             return "same story as #" + std::to_string(row.sameAs);
+        case ArticleState::LeftOut:
+            return "left out by the site's filters";
     }
     return {};
 }

@@ -38,6 +38,7 @@ void CycleFeed::articlesFound(const std::vector<ArticleProgress>& articles) {
 
 void CycleFeed::articleStateChanged(const ArticleProgress& article) {
     m_state.articles().change(article);
+    if (article.state == ArticleState::LeftOut) m_state.sites().leftOutByFilters(article.site);
 }
 
 void CycleFeed::sectionSettled(const SectionOutcome& outcome) {

@@ -1,6 +1,7 @@
 #include "app/sites_model.h"
 
 #include "app/qt_text.h"
+#include "engine/status_log.h"
 
 namespace bm {
 
@@ -18,9 +19,12 @@ std::string SitesModel::stateText(const SiteRow& row) {
             return "waiting";
         case SiteRunState::Reading:
             return "reading its index";
-        case SiteRunState::Read:
+        case SiteRunState::Read: {
+            const std::string tally = StatusLog::tallyText(row.tally);
             return "index read: " + std::to_string(row.links) +
-                   (row.links == 1 ? " article" : " articles");
+                   (row.links == 1 ? " article" : " articles") +
+                   (tally.empty() ? "" : "; " + tally);
+        }
         case SiteRunState::Unchanged:
             return "not changed since last time";
         case SiteRunState::Failed:
@@ -63,7 +67,7 @@ void SitesModel::reset(const std::vector<std::string>& names, bool keepStates) {
         if (keepStates && before >= 0)
             rows.push_back(row(before));
         else
-            rows.push_back({name, SiteRunState::Waiting, {}, 0});
+            rows.push_back({name, SiteRunState::Waiting, {}, 0, {}});
     }
     beginResetModel();
     m_rows = std::move(rows);
@@ -85,7 +89,7 @@ void SitesModel::remove(const std::string& name) {
 }
 
 void SitesModel::setAll(SiteRunState state) {
-    for (SiteRow& row : m_rows) row = {row.name, state, {}, 0};
+    for (SiteRow& row : m_rows) row = {row.name, state, {}, 0, {}};
     if (!m_rows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
@@ -106,6 +110,14 @@ void SitesModel::settle(const SectionOutcome& outcome) {
     }
     site.links = outcome.links;
     site.reason = outcome.reason;
+    site.tally = outcome.tally;
+    emitRowChanged(index);
+}
+
+void SitesModel::leftOutByFilters(const std::string& name) {
+    const int index = rowOf(name);
+    if (index < 0) return;
+    ++m_rows[static_cast<std::size_t>(index)].tally.byFilters;
     emitRowChanged(index);
 }
 

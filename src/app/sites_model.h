@@ -23,6 +23,7 @@ struct SiteRow {
     SiteRunState state = SiteRunState::Waiting;
     std::string reason;  // Failed: why
     int links = 0;       // Read: the articles it added
+    SiteTally tally{};   // Read: what its own settings left out or took from its feed
 };
 
 // "Sections left to download": the sites of the next run, or of the run
@@ -52,6 +53,8 @@ public:
     void remove(const std::string& name);
     void setAll(SiteRunState state);
     void settle(const SectionOutcome& outcome);
+    // One more of the site's articles left out by its filters, once its page told its title.
+    void leftOutByFilters(const std::string& name);
 
 private:
     void emitRowChanged(int row);

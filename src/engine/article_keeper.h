@@ -25,9 +25,10 @@ public:
                        const ImageSettings& images, CycleObserver& observer) = 0;
     // The article of the next record, in book order, read from address;
     // ledFrom is what led to the article (see FetchRequest), and so to its
-    // images.
+    // images. Its images are fetched only when images is set (its site's
+    // Images, else [Images] Enabled).
     virtual void keep(const Article& article, const std::string& address,
-                      const std::optional<AddressOrigin>& ledFrom) = 0;
+                      const std::optional<AddressOrigin>& ledFrom, bool images) = 0;
     // A document that gave no record, and why.
     virtual void missed(const std::string& title, const std::string& address,
                         const std::string& reason) = 0;

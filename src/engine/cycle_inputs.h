@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "harvest/feed_links.h"
 #include "net/address_kind.h"
+#include "settings/article_filter.h"
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
 #include "settings/image_settings.h"
@@ -16,8 +19,8 @@ namespace bm {
 
 // A queued site as a cycle reads it.
 struct Section {
-    QueueEntry entry;  // as "Sections left to download" shows it
-    SiteEntry site;    // its catalogue row
+    QueueEntry entry;       // as "Sections left to download" shows it
+    SiteEntry site;         // its catalogue row
     SiteSettings settings;  // its own settings (unset values take the global ones)
 };
 
@@ -28,6 +31,12 @@ struct Document {
     // Where the fetch of the index that named it began: the article, and
     // the images it shows, may reach only what that index could.
     std::optional<AddressOrigin> ledFrom = std::nullopt;
+    // The feed item's own text, read instead of the page: no fetch.
+    std::shared_ptr<const FeedEntry> feedText = nullptr;
+    // The site's Include and Exclude, still to be tried on the page's title.
+    std::shared_ptr<const ArticleFilter> filter = nullptr;
+    // Its images go into the book (the site's Images, else [Images] Enabled).
+    bool images = true;
 };
 
 // Everything a cycle reads, taken when Start is pressed: nothing the user

@@ -44,6 +44,8 @@ struct ArticleOutcome {
     // The bytes of its text in the book source, and its pictures.
     std::size_t textBytes = 0;
     int images = 0;
+    // Left out by its site's Include or Exclude once its page told its title.
+    bool filteredOut = false;
 };
 
 // Where one article of a cycle stands, for the window's table.
@@ -54,6 +56,7 @@ enum class ArticleState {
     Failed,     // gave no record; the detail says why
     Skipped,    // delivered in an earlier book
     SameStory,  // the same story as another article of this book
+    LeftOut,    // its page's title put it out of its site's filters
 };
 
 // An article's state. Each address comes once per cycle: it is the
@@ -69,11 +72,23 @@ struct ArticleProgress {
 // What became of one site's index page or feed.
 enum class SectionState { Read, Unchanged, Failed };
 
+// A site's items its own settings left out (chosen, not lost), and its
+// articles read from the feed's own text.
+struct SiteTally {
+    int byLimit = 0;    // past MaxArticles
+    int byAge = 0;      // dated before the oldest day taken
+    int byFilters = 0;  // by Include or Exclude
+    int fromFeed = 0;
+
+    friend bool operator==(const SiteTally&, const SiteTally&) = default;
+};
+
 struct SectionOutcome {
     std::string site;  // its name
     SectionState state = SectionState::Read;
     int links = 0;       // Read: the articles it added
     std::string reason;  // Failed: why
+    SiteTally tally{};   // Read
 };
 
 // A site whose index page or feed gave nothing because it could not be had.

@@ -86,7 +86,7 @@ void CycleRun::start() {
         loadMemory();
         m_indexPhase.start(
             m_inputs.sections, m_job.date, m_inputs.harvest.oldestArticleDays,
-            m_history ? &*m_history : nullptr, m_validators,
+            m_inputs.images.enabled, m_history ? &*m_history : nullptr, m_validators,
             [this](std::vector<Document> documents) { indexRead(std::move(documents)); });
     });
 }

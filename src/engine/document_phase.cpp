@@ -51,8 +51,14 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
 }
 
 void DocumentPhase::launch() {
-    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections &&
-           m_share.available()) {
+    bool readFromFeed = false;
+    while (!m_stopped && m_launched < m_slots.size() && m_launched < m_next + m_connections) {
+        if (readFeedText(m_launched)) {
+            ++m_launched;
+            readFromFeed = true;
+            continue;
+        }
+        if (!m_share.available()) break;
         const std::size_t index = m_launched++;
         m_share.take();
         const Document& document = m_slots[index].document;
@@ -66,6 +72,9 @@ void DocumentPhase::launch() {
             [this, index](FetchResult result) { arrived(index, std::move(result)); },
             [this, index] { return !m_stopped && index == m_next; });
     }
+    // launch also runs outside advance (an image gives its connection back):
+    // the texts the feed gave are written now, not at the next page's arrival.
+    if (readFromFeed && !m_advancing) advance();
 }
 
 void DocumentPhase::arrived(std::size_t index, FetchResult result) {
@@ -106,6 +115,7 @@ DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
 }
 
 void DocumentPhase::advance() {
+    const AdvanceGuard guard(m_advancing);
     while (!m_stopped && m_next < m_slots.size() && m_slots[m_next].read) {
         Slot& slot = m_slots[m_next];
         ArticleOutcome outcome = writeRecord(slot.document, *slot.read);
@@ -159,6 +169,7 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
                               "The page gives neither a title nor any text: " + document.address));
     }
     outcome.title = article.title.value_or("");
+    if (leftOutByFilters(document, article, outcome)) return outcome;
     if (leftOutAsSameStory(document, article, outcome)) return outcome;
     BookRecord record{
         document.site,       document.address, outcome.title, article.language, 0, 0, {},
@@ -176,7 +187,9 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
     m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
     if (m_keeper)
-        m_policy.run([&] { m_keeper->keep(article.article, document.address, document.ledFrom); });
+        m_policy.run([&] {
+            m_keeper->keep(article.article, document.address, document.ledFrom, document.images);
+        });
     return outcome;
 }
 
@@ -187,6 +200,10 @@ ArticleProgress DocumentPhase::articleProgress(const Document& document,
     if (outcome.failure) {
         progress.state = ArticleState::Failed;
         progress.detail = *outcome.failure;
+        return progress;
+    }
+    if (outcome.filteredOut) {
+        progress.state = ArticleState::LeftOut;
         return progress;
     }
     switch (outcome.story.fate) {

@@ -65,7 +65,26 @@ private:
         std::optional<ReadPage> read;
     };
 
+    // Sets a flag for as long as it lives, so nothing advances within advance.
+    class AdvanceGuard {
+    public:
+        explicit AdvanceGuard(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+        ~AdvanceGuard() { m_flag = m_was; }
+        AdvanceGuard(const AdvanceGuard&) = delete;
+        AdvanceGuard& operator=(const AdvanceGuard&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_was;
+    };
+
     void launch();
+    // The document's text from its feed item, with no fetch; false when it
+    // has none and its page is to be fetched (document_phase_choices.cpp).
+    bool readFeedText(std::size_t index);
+    // Its site's Include or Exclude leaves the article out by its page's title.
+    bool leftOutByFilters(const Document& document, const ArticleText& article,
+                          ArticleOutcome& outcome) const;
     void arrived(std::size_t index, FetchResult result);
     ReadPage readPage(const Document& document, FetchResult result) const;
     void advance();
@@ -100,6 +119,7 @@ private:
     int m_failed = 0;
     Done m_done;
     bool m_stopped = false;
+    bool m_advancing = false;
 };
 
 }  // namespace bm

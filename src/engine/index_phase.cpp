@@ -1,6 +1,8 @@
 #include "engine/index_phase.h"
 
 #include "engine/phase_fetch.h"
+#include "engine/site_articles.h"
+#include "engine/status_log.h"
 #include "harvest/page_reading.h"
 
 namespace bm {
@@ -14,12 +16,13 @@ IndexPhase::~IndexPhase() {
 }
 
 void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
-                       const DeliveryHistory* delivered, ValidatorsByAddress validators,
-                       Done done) {
+                       bool imagesEnabled, const DeliveryHistory* delivered,
+                       ValidatorsByAddress validators, Done done) {
     m_today = today;
     m_delivered = delivered;
     m_validators = std::move(validators);
-    m_oldest = daysBefore(today, oldestArticleDays);
+    m_oldestArticleDays = oldestArticleDays;
+    m_imagesEnabled = imagesEnabled;
     m_done = std::move(done);
     for (Section& section : sections)
         m_sections.push_back({std::move(section), {}, {}, {}, false, false});
@@ -96,13 +99,19 @@ void IndexPhase::harvest(Pending& pending) {
         m_validators[pending.address] = {result.etag, result.lastModified};
     std::string mask;
     if (!m_policy.run([&] { mask = fillDate(pending.section.site.newsMask, m_today); })) return;
+    const SiteSettings& settings = pending.section.settings;
+    const CivilDate oldest =
+        daysBefore(m_today, settings.oldestArticleDays.value_or(m_oldestArticleDays));
     IndexLinks index;
-    m_policy.run([&] {
-        index = readIndex(result.body, result.contentType, result.finalUrl, mask, m_oldest);
-    });
+    m_policy.run(
+        [&] { index = readIndex(result.body, result.contentType, result.finalUrl, mask, oldest); });
+    SiteArticles chosen(pending.section, index, m_imagesEnabled, result.origin);
+    if (const auto line = chosen.sourceLine())
+        m_policy.run([&] { m_observer.statusChanged(*line); });
     std::vector<std::string> added;
     std::vector<ArticleProgress> found;
-    for (std::string& link : index.links) {
+    for (std::size_t place = 0; place < index.links.size(); ++place) {
+        const std::string& link = index.links[place];
         // Each address once per cycle: the first site to name it keeps it.
         if (!m_seen.insert(link).second) continue;
         if (m_delivered && m_delivered->contains(link)) {
@@ -110,15 +119,24 @@ void IndexPhase::harvest(Pending& pending) {
             m_observer.articleStateChanged({link, site, ArticleState::Skipped, {}, 0});
             continue;
         }
+        std::optional<Document> document = chosen.take(place);
+        if (!document) continue;
         added.push_back(link);
         found.push_back({link, site, ArticleState::Waiting, {}, 0});
-        m_documents.push_back({std::move(link), site, result.origin});
+        m_documents.push_back(std::move(*document));
     }
     if (!added.empty()) {
         m_observer.documentsAdded(added);
         m_observer.articlesFound(found);
     }
-    m_observer.sectionSettled({site, SectionState::Read, static_cast<int>(added.size()), {}});
+    settleRead(site, static_cast<int>(added.size()), chosen.tally());
+}
+
+void IndexPhase::settleRead(const std::string& site, int added, const SiteTally& tally) {
+    const SectionOutcome outcome{site, SectionState::Read, added, {}, tally};
+    if (tally != SiteTally{})
+        m_policy.run([&] { m_observer.statusChanged(StatusLog::siteLine(outcome)); });
+    m_observer.sectionSettled(outcome);
 }
 
 void IndexPhase::indexFailed(const Pending& pending, const std::string& reason) {

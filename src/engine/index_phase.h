@@ -32,9 +32,12 @@ public:
 
     // done comes once every section is read, dropped or has failed.
     // Addresses in delivered are left out (none when it is null); index
-    // pages whose validators are known are asked for only if changed.
+    // pages whose validators are known are asked for only if changed. A
+    // site's own settings take the place of oldestArticleDays and
+    // imagesEnabled ([Images] Enabled).
     void start(std::vector<Section> sections, const CivilDate& today, int oldestArticleDays,
-               const DeliveryHistory* delivered, ValidatorsByAddress validators, Done done);
+               bool imagesEnabled, const DeliveryHistory* delivered, ValidatorsByAddress validators,
+               Done done);
     // Leaves out the site of that name among the sections not yet read; its
     // fetch, when under way, ends.
     void dropSection(const std::string& name);
@@ -64,6 +67,7 @@ private:
     void advance();
     void harvest(Pending& pending);
     void indexFailed(const Pending& pending, const std::string& reason);
+    void settleRead(const std::string& site, int added, const SiteTally& tally);
     void showSectionsLeft();
 
     Transfer& m_transfer;
@@ -74,7 +78,8 @@ private:
     std::vector<Pending> m_sections;
     std::size_t m_next = 0;
     CivilDate m_today;
-    CivilDate m_oldest;
+    int m_oldestArticleDays = 0;
+    bool m_imagesEnabled = true;
     std::vector<Document> m_documents;
     std::unordered_set<std::string> m_seen;
     const DeliveryHistory* m_delivered = nullptr;

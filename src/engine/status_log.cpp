@@ -55,6 +55,7 @@ std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
         bracketed(std::to_string(outcome.index) + "/" + std::to_string(outcome.total)) + " ";
     if (outcome.failure) return position + "failed: " + outcome.address + ": " + *outcome.failure;
     const std::string title = outcome.title.empty() ? "(untitled)" : outcome.title;
+    if (outcome.filteredOut) return position + "left out by the site's filters: " + title;
     switch (outcome.story.fate) {
         case StoryFate::Kept:
             break;
@@ -67,6 +68,28 @@ std::string StatusLog::articleLine(const ArticleOutcome& outcome) {
                    isoDate(outcome.story.deliveredDate) + ")";
     }
     return position + title;
+}
+
+std::string StatusLog::siteLine(const SectionOutcome& outcome) {
+    std::string line = outcome.site + ": index read: " + std::to_string(outcome.links) +
+                       (outcome.links == 1 ? " article" : " articles");
+    const std::string tally = tallyText(outcome.tally);
+    return tally.empty() ? line : line + "; " + tally;
+}
+
+std::string StatusLog::tallyText(const SiteTally& tally) {
+    std::string leftOut;
+    const auto add = [&](int count, const char* why) {
+        if (count == 0) return;
+        leftOut += leftOut.empty() ? "left out: " : ", ";
+        leftOut += std::to_string(count) + why;
+    };
+    add(tally.byLimit, " by the limit");
+    add(tally.byAge, " by age");
+    add(tally.byFilters, " by the filters");
+    if (tally.fromFeed == 0) return leftOut;
+    return (leftOut.empty() ? "" : leftOut + "; ") + std::to_string(tally.fromFeed) +
+           " from the feed's text";
 }
 
 std::string StatusLog::indexFailureLine(const IndexFailure& failure) {

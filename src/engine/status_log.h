@@ -40,6 +40,10 @@ public:
     static std::string indexFailureLine(const IndexFailure& failure);
     static std::string imageDropLine(const DroppedImage& image);
     static std::string summaryLine(const CycleSummary& summary);
+    // "Alpha: index read: 3 articles; left out: 17 by the limit; 3 from the feed's text".
+    static std::string siteLine(const SectionOutcome& outcome);
+    // What a site's settings left out and what came from its feed, or "".
+    static std::string tallyText(const SiteTally& tally);
 
 private:
     static std::string deliveryText(const CycleSummary& summary);

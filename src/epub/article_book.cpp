@@ -20,7 +20,7 @@ void ArticleBook::write(const Article& article, const std::string& address,
                         const CivilDate& date, const std::string& path, Done done) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     m_gathering.begin(folder.empty() ? "." : folder, m_connections, m_images, m_observer);
-    m_gathering.keep(article, address, ledFrom);
+    m_gathering.keep(article, address, ledFrom, m_images.enabled);
     m_gathering.whenSettled([this, article, address, title, date, path, done] {
         EpubBook book;
         book.title = article.headline.empty() ? title : article.headline;

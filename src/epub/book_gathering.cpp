@@ -44,16 +44,18 @@ void BookGathering::begin(const std::string& folder, ConnectionShare& connection
     m_observer = &observer;
     m_articles.open(folder + "/temp-articles.dat");
     m_imageBytes.open(folder + "/temp-images.dat");
-    if (m_settings.enabled) m_preparer = std::make_unique<ImagePreparer>(m_settings);
     connections.listen([this] { launch(); });
 }
 
 void BookGathering::keep(const Article& article, const std::string& address,
-                         const std::optional<AddressOrigin>& ledFrom) {
+                         const std::optional<AddressOrigin>& ledFrom, bool images) {
     if (m_stopped) return;
     const bool first = m_articles.size() == 0;
     m_articles.append(articleBytes(article));
-    if (!m_settings.enabled) return;
+    if (!images) return;
+    // Made with the first image wanted: a site may want images when
+    // [Images] says none.
+    if (!m_preparer) m_preparer = std::make_unique<ImagePreparer>(m_settings);
     std::vector<std::string> addresses;
     figureImages(article.blocks, addresses);
     // The chapter shows the lead image when the body has no figure; the

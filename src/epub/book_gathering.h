@@ -31,7 +31,7 @@ public:
     void begin(const std::string& folder, ConnectionShare& connections, const ImageSettings& images,
                CycleObserver& observer) override;
     void keep(const Article& article, const std::string& address,
-              const std::optional<AddressOrigin>& ledFrom) override;
+              const std::optional<AddressOrigin>& ledFrom, bool images) override;
     void missed(const std::string& title, const std::string& address,
                 const std::string& reason) override;
     void stop() override;

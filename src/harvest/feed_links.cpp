@@ -4,12 +4,14 @@
 #include <libxml/tree.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 
 #include "harvest/feed_dates.h"
 #include "harvest/link_harvest.h"
 #include "text/ascii.h"
+#include "text/strip_tags.h"
 #include "text/url_resolver.h"
 
 namespace bm {
@@ -25,6 +27,7 @@ constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syn
 constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 constexpr std::string_view kAtomNamespace = "http://www.w3.org/2005/Atom";
 constexpr std::string_view kAtom03Namespace = "http://purl.org/atom/ns#";
+constexpr std::string_view kContentNamespace = "http://purl.org/rss/1.0/modules/content/";
 
 const xmlChar* xml(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
@@ -70,6 +73,8 @@ struct FeedItem {
     std::string href;
     std::optional<CivilDate> date;
     std::string base;  // empty: the page's address
+    std::string title;
+    std::string content;  // the full text as HTML
 };
 
 struct DateField {
@@ -112,7 +117,9 @@ std::vector<FeedItem> rssItems(const xmlNode* root) {
             if (!isElement(item, "item", ns)) continue;
             items.push_back({rssItemHref(item, ns),
                              itemDate(item, {{"pubDate", ns}, {"date", kDublinCoreNamespace}}),
-                             {}});
+                             {},
+                             ownText(child(item, "title", ns)),
+                             ownText(child(item, "encoded", kContentNamespace))});
         }
     }
     return items;
@@ -128,7 +135,9 @@ std::vector<FeedItem> rdfItems(const xmlNode* root) {
         if (ascii::trimBlanks(href).empty()) href = attribute(item, "about", kRdfNamespace.data());
         items.push_back({std::move(href),
                          itemDate(item, {{"date", kDublinCoreNamespace}, {"pubDate", ns}}),
-                         {}});
+                         {},
+                         ownText(child(item, "title", ns)),
+                         ownText(child(item, "encoded", kContentNamespace))});
     }
     return items;
 }
@@ -160,6 +169,55 @@ const xmlNode* atomAlternateLink(const xmlNode* entry, std::string_view ns) {
     return nullptr;
 }
 
+// The markup inside element, as written.
+std::string innerMarkup(const xmlNode* element) {
+    std::string markup;
+    xmlBuffer* buffer = xmlBufferCreate();
+    if (!buffer) return markup;
+    for (xmlNode* node = element->children; node; node = node->next)
+        xmlNodeDump(buffer, element->doc, node, 0, 0);
+    markup.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                  static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return markup;
+}
+
+// Plain text as HTML: escaped, a blank line between paragraphs.
+std::string textAsHtml(std::string_view text) {
+    std::string html = "<p>";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' && text.substr(i + 1).starts_with("\n")) {
+            html += "</p><p>";
+            ++i;
+        } else if (c == '<') {
+            html += "&lt;";
+        } else if (c == '>') {
+            html += "&gt;";
+        } else if (c == '&') {
+            html += "&amp;";
+        } else {
+            html += c;
+        }
+    }
+    return html + "</p>";
+}
+
+// An Atom entry's own text as HTML; none when it points elsewhere (src) or
+// is of a type that is no text.
+std::string atomContent(const xmlNode* content) {
+    if (!content || xmlHasProp(content, xml("src"))) return {};
+    const std::string type = ascii::toLower(ascii::trimBlanks(attribute(content, "type")));
+    if (type == "xhtml") {
+        const xmlNode* division = content->children;
+        while (division && division->type != XML_ELEMENT_NODE) division = division->next;
+        return division ? innerMarkup(division) : std::string();
+    }
+    if (type == "html" || type == "text/html") return ownText(content);
+    if (type.empty() || type == "text" || type == "text/plain") return textAsHtml(ownText(content));
+    return {};
+}
+
 std::vector<FeedItem> atomItems(const xmlNode* root, std::string_view pageUrl) {
     const std::string_view ns = namespaceOf(root);
     std::vector<FeedItem> items;
@@ -171,7 +229,8 @@ std::vector<FeedItem> atomItems(const xmlNode* root, std::string_view pageUrl) {
             {attribute(link, "href"),
              itemDate(entry,
                       {{"published", ns}, {"updated", ns}, {"issued", ns}, {"modified", ns}}),
-             xmlBase(link, pageUrl)});
+             xmlBase(link, pageUrl), ownText(child(entry, "title", ns)),
+             atomContent(child(entry, "content", ns))});
     }
     return items;
 }
@@ -243,11 +302,56 @@ bool rootMatches(const xmlNode* root, FeedKind kind) {
     return false;
 }
 
+// A title as plain text on one line: a feed's titles often carry markup,
+// or references escaped twice.
+std::string plainTitle(std::string_view title) {
+    const std::string text = stripTags(title);
+    std::string line;
+    for (const char c : text) {
+        if (ascii::isBlank(c)) {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+int wordsIn(std::string_view html) {
+    const std::string text = stripTags(html);
+    int words = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool blank = ascii::isBlank(c);
+        if (!blank && !inWord) ++words;
+        inWord = !blank;
+    }
+    return words;
+}
+
+std::string isoDay(const std::optional<CivilDate>& date) {
+    if (!date) return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
                                                   std::string_view pageUrl, std::string_view mask,
                                                   const CivilDate& oldest) {
+    auto feed = readFeed(utf8Page, pageUrl, mask, oldest);
+    if (!feed) return std::nullopt;
+    std::vector<std::string> links;
+    links.reserve(feed->entries.size());
+    for (FeedEntry& entry : feed->entries) links.push_back(std::move(entry.link));
+    return links;
+}
+
+std::optional<FeedReading> readFeed(std::string_view utf8Page, std::string_view pageUrl,
+                                    std::string_view mask, const CivilDate& oldest) {
     std::size_t start = 0;
     const auto kind = feedKind(utf8Page, start);
     if (!kind) return std::nullopt;
@@ -259,16 +363,27 @@ std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
                                                                  : atomItems(root, pageUrl);
     LinkCollector links(mask);
     const UrlResolver pageResolver(pageUrl);
+    FeedReading feed;
     for (const auto& item : items) {
         if (ascii::trimBlanks(item.href).empty()) continue;  // not the feed's own address
-        if (item.date && isBefore(*item.date, oldest)) continue;
+        if (item.date && isBefore(*item.date, oldest)) {
+            ++feed.tooOld;
+            continue;
+        }
+        const std::size_t before = links.size();
         if (item.base.empty()) {
             links.add(item.href, pageResolver);
         } else {
             links.add(item.href, UrlResolver(item.base));
         }
+        if (links.size() == before) continue;
+        feed.entries.push_back(
+            {{}, plainTitle(item.title), isoDay(item.date), item.content, wordsIn(item.content)});
     }
-    return links.take();
+    std::vector<std::string> addresses = links.take();
+    for (std::size_t i = 0; i < feed.entries.size(); ++i)
+        feed.entries[i].link = std::move(addresses[i]);
+    return feed;
 }
 
 }  // namespace bm

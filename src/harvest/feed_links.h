@@ -10,6 +10,24 @@
 
 namespace bm {
 
+// A feed item as a cycle takes it.
+struct FeedEntry {
+    std::string link;       // resolved, as feedLinks gives it
+    std::string title;      // plain text; may be empty
+    std::string published;  // the item's date as YYYY-MM-DD, or ""
+    // The item's own full text as HTML: RSS <content:encoded>, Atom
+    // <content> (html, xhtml or text; one that points elsewhere is none).
+    // A summary (RSS <description>, Atom <summary>) is not: empty.
+    std::string content;
+    int words = 0;  // in content's text
+};
+
+// What a feed gives a cycle.
+struct FeedReading {
+    std::vector<FeedEntry> entries;  // as feedLinks gives their links
+    int tooOld = 0;                  // items left out as dated before oldest
+};
+
 // When utf8Page is an RSS 2.0, RSS 1.0 (RDF) or Atom feed: the links of its
 // items, in feed order, resolved against pageUrl (and Atom's xml:base),
 // http and https only, the fragment dropped, each address once, that begin
@@ -28,5 +46,8 @@ namespace bm {
 std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
                                                   std::string_view pageUrl, std::string_view mask,
                                                   const CivilDate& oldest);
+// The same items with their titles, dates and texts.
+std::optional<FeedReading> readFeed(std::string_view utf8Page, std::string_view pageUrl,
+                                    std::string_view mask, const CivilDate& oldest);
 
 }  // namespace bm

@@ -125,6 +125,10 @@ std::vector<std::string> LinkCollector::take() {
     return links;
 }
 
+std::size_t LinkCollector::size() const {
+    return m_links->size();
+}
+
 void LinkCollector::add(std::string_view href, const UrlResolver& resolver) {
     auto address = resolver.resolvePage(cleanHref(href));
     if (!address) return;

@@ -38,6 +38,8 @@ public:
     ~LinkCollector();
 
     void add(std::string_view href, const UrlResolver& resolver);
+    // The addresses gathered so far.
+    std::size_t size() const;
     // The addresses gathered; the collector starts again empty.
     std::vector<std::string> take();
 

@@ -8,6 +8,7 @@
 #include "html/html_document.h"
 #include "text/ascii.h"
 #include "text/charset.h"
+#include "text/strip_tags.h"
 
 namespace bm {
 
@@ -38,14 +39,41 @@ ArticleText readArticle(std::string bytes, std::string_view contentType, std::st
     return article;
 }
 
+ArticleText readFeedItem(const FeedEntry& entry) {
+    ArticleText text;
+    {
+        // A page of its own, so the item's text is read as any article page's is.
+        HtmlDocument document(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+            "<article>" +
+            entry.content + "</article></body></html>");
+        text.article = extractArticle(document, entry.link);
+    }
+    // Text without the shape of an article (a run of lines) is still the item's text.
+    if (text.article.blocks.empty())
+        text.article.blocks = articleFromPlainText(stripTags(entry.content)).blocks;
+    if (!entry.title.empty()) {
+        text.title = entry.title;
+        text.article.headline = entry.title;
+    }
+    if (text.article.published.empty()) text.article.published = entry.published;
+    text.body = articlePlainText(text.article);
+    return text;
+}
+
 IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,
                      std::string_view mask, const CivilDate& oldest) {
     const std::string page = decodeToUtf8(bytes, contentType);
-    if (auto items = feedLinks(page, pageUrl, mask, oldest)) return {std::move(*items), false};
+    if (auto feed = readFeed(page, pageUrl, mask, oldest)) {
+        IndexLinks index;
+        for (const FeedEntry& entry : feed->entries) index.links.push_back(entry.link);
+        index.feed = std::move(feed);
+        return index;
+    }
     const HtmlDocument document(page);
     const std::string title = ascii::toLower(pageTitle(document).value_or(""));
-    if (title.find("404 not found") != std::string::npos) return {{}, true};
-    return {harvestLinks(document, pageUrl, mask), false};
+    if (title.find("404 not found") != std::string::npos) return {{}, true, std::nullopt};
+    return {harvestLinks(document, pageUrl, mask), false, std::nullopt};
 }
 
 CivilDate daysBefore(const CivilDate& date, int days) {

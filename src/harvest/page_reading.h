@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "article/article.h"
+#include "harvest/feed_links.h"
 #include "text/date_tokens.h"
 #include "text/failure.h"
 
@@ -32,11 +33,17 @@ struct ArticleText {
 ArticleText readArticle(std::string bytes, std::string_view contentType, std::string_view pageUrl,
                         bool readUnmarked);
 
+// A feed item's own text read as a page's article is, with the item's
+// title and date; its addresses resolve against the item's link.
+ArticleText readFeedItem(const FeedEntry& entry);
+
 // What an index page or feed gives a cycle.
 struct IndexLinks {
     std::vector<std::string> links;
     // An HTML page whose title says "404 not found" gives no links.
     bool notFound = false;
+    // A feed: its items, one for each link (an index page has none).
+    std::optional<FeedReading> feed;
 };
 
 // The addresses of the day's articles on an index page or feed fetched from

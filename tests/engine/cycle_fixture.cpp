@@ -48,7 +48,7 @@ CycleTest::CycleTest() {
 void CycleTest::queue(const std::vector<int>& rows) {
     inputs.sections.clear();
     for (const int row : rows)
-        inputs.sections.push_back({QueueEntry{catalogue[row].name, row}, catalogue[row]});
+        inputs.sections.push_back({QueueEntry{catalogue[row].name, row}, catalogue[row], {}});
 }
 
 CycleRun& CycleTest::begin() {

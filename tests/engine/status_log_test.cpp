@@ -179,5 +179,22 @@ TEST(StoryLogLines, MergedAndSkippedArticlesSayWhichStoryTheyAre) {
               "delivered before; package /b/n.epub");
 }
 
+TEST(SiteLogLines, SayWhatTheSitesSettingsLeftOutAndWhatCameFromTheFeed) {
+    EXPECT_EQ(StatusLog::siteLine({"Alpha", SectionState::Read, 3, {}, {17, 2, 1, 3}}),
+              "Alpha: index read: 3 articles; left out: 17 by the limit, 2 by age, 1 by the "
+              "filters; 3 from the feed's text");
+    EXPECT_EQ(StatusLog::siteLine({"Beta", SectionState::Read, 1, {}, {0, 0, 4, 0}}),
+              "Beta: index read: 1 article; left out: 4 by the filters");
+    EXPECT_EQ(StatusLog::siteLine({"Gamma", SectionState::Read, 5, {}, {0, 0, 0, 5}}),
+              "Gamma: index read: 5 articles; 5 from the feed's text");
+    ArticleOutcome filtered;
+    filtered.index = 2;
+    filtered.total = 4;
+    filtered.title = "Weather: storm";
+    filtered.filteredOut = true;
+    EXPECT_EQ(StatusLog::articleLine(filtered),
+              "[2/4] left out by the site's filters: Weather: storm");
+}
+
 }  // namespace
 }  // namespace bm::test

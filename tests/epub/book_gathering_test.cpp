@@ -38,7 +38,7 @@ Article storyShowing(const std::vector<std::string>& images) {
 class BookGatheringTest : public ::testing::Test {
 protected:
     void keep(const Article& article) {
-        gathering().keep(article, kPage, std::nullopt);
+        gathering().keep(article, kPage, std::nullopt, settings.enabled);
         BookRecord record{"News", kPage, article.headline, "en", 0, 0};
         job.records.push_back(record);
     }

@@ -227,5 +227,86 @@ TEST(ParseFeedDate, NothingForWhatIsNoDate) {
     }
 }
 
+// What each kind of item says of its own text: only the full-text elements count.
+struct ItemTextCase {
+    const char* name;
+    std::string feed;
+    std::string content;  // the entry's content
+    std::string title;
+};
+
+class FeedItemTextTable : public ::testing::TestWithParam<ItemTextCase> {};
+
+TEST_P(FeedItemTextTable, TakesTheItemsOwnText) {
+    const ItemTextCase& c = GetParam();
+    const auto reading = readFeed(c.feed, kFeedUrl, "", k5March2004);
+    ASSERT_TRUE(reading);
+    ASSERT_EQ(reading->entries.size(), 1u);
+    const FeedEntry& entry = reading->entries[0];
+    EXPECT_EQ(entry.link, "http://news.example/news/1.html");
+    EXPECT_EQ(entry.title, c.title);
+    EXPECT_EQ(entry.content, c.content);
+    EXPECT_EQ(entry.published, "2004-03-05");
+}
+
+const std::string kRssHead =
+    R"(<rss version="2.0" xmlns:content="http://purl.org/rss/1.0/modules/content/"><channel>)";
+const std::string kAtomHead = R"(<feed xmlns="http://www.w3.org/2005/Atom">)";
+const std::string kAtomEntryHead =
+    R"(<entry><link href="/news/1.html"/><published>2004-03-05T10:00:00Z</published>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, FeedItemTextTable,
+    ::testing::Values(
+        ItemTextCase{"RssContentEncoded",
+                     kRssHead +
+                         R"(<item><title>Tom &amp;amp; Jerry</title>
+                         <link>http://news.example/news/1.html</link>
+                         <pubDate>Fri, 05 Mar 2004 09:30:00 GMT</pubDate>
+                         <description>Short</description>
+                         <content:encoded><![CDATA[<p>Whole <b>text</b></p>]]></content:encoded>
+                         </item></channel></rss>)",
+                     "<p>Whole <b>text</b></p>", "Tom & Jerry"},
+        ItemTextCase{"RssDescriptionIsNoFullText", kRssHead + R"(<item><title>T</title>
+                         <link>http://news.example/news/1.html</link>
+                         <pubDate>Fri, 05 Mar 2004 09:30:00 GMT</pubDate>
+                         <description>&lt;p&gt;A summary&lt;/p&gt;</description>
+                         </item></channel></rss>)",
+                     "", "T"},
+        ItemTextCase{"AtomHtml",
+                     kAtomHead + kAtomEntryHead +
+                         R"(<title type="html">A &lt;i&gt;b&lt;/i&gt;</title>
+                         <summary>No</summary>
+                         <content type="html">&lt;p&gt;Whole&lt;/p&gt;</content></entry></feed>)",
+                     "<p>Whole</p>", "A b"},
+        ItemTextCase{
+            "AtomXhtml",
+            kAtomHead + kAtomEntryHead +
+                R"(<title>X</title><content type="xhtml"><div xmlns="http://www.w3.org/1999/xhtml"><p>Whole <em>text</em></p></div></content></entry></feed>)",
+            "<p>Whole <em>text</em></p>", "X"},
+        ItemTextCase{"AtomText",
+                     kAtomHead + kAtomEntryHead +
+                         "<title>X</title><content>One &lt; two\n\nThree</content></entry></feed>",
+                     "<p>One &lt; two</p><p>Three</p>", "X"},
+        ItemTextCase{
+            "AtomContentElsewhere",
+            kAtomHead + kAtomEntryHead +
+                R"(<title>X</title><content src="/full/1.html" type="text/html"/></entry></feed>)",
+            "", "X"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FeedReading, CountsItemsTooOldAndWordsOfTheText) {
+    const auto reading = readFeed(kRss2, kFeedUrl, "discard", k5March2004);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->tooOld, 1);
+    const auto words = readFeed(kRssHead + R"(<item><link>http://news.example/news/1.html</link>
+        <content:encoded>&lt;p&gt;one two&lt;/p&gt;&lt;p&gt;three&lt;/p&gt;</content:encoded>
+        </item></channel></rss>)",
+                                kFeedUrl, "", k5March2004);
+    ASSERT_TRUE(words);
+    ASSERT_EQ(words->entries.size(), 1u);
+    EXPECT_EQ(words->entries[0].words, 3);
+}
+
 }  // namespace
 }  // namespace bm

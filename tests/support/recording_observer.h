@@ -28,6 +28,7 @@ public:
     void articleDone(const ArticleOutcome& outcome) override;
     void indexFailed(const IndexFailure& failure) override;
     void imageDropped(const DroppedImage& image) override { droppedImages.push_back(image); }
+    void sectionSettled(const SectionOutcome& outcome) override { settled.push_back(outcome); }
     void cycleSummary(const CycleSummary& summary) override;
     void cycleFinished(CycleResult result) override;
 
@@ -47,6 +48,7 @@ public:
     std::vector<ArticleOutcome> outcomes;
     std::vector<IndexFailure> indexFailures;
     std::vector<DroppedImage> droppedImages;
+    std::vector<SectionOutcome> settled;  // each site's index, as it was dealt with
     std::optional<CycleSummary> summary;
     // Runs after each status, with its text.
     std::function<void(const std::string&)> onStatus;
