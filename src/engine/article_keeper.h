@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/connection_share.h"
 #include "engine/cycle_observer.h"
 #include "net/address_kind.h"
+#include "net/cookie_file.h"
 #include "settings/image_settings.h"
 
 namespace bm {
@@ -25,9 +27,10 @@ public:
                        const ImageSettings& images, CycleObserver& observer) = 0;
     // The article of the next record, in book order, read from address;
     // ledFrom is what led to the article (see FetchRequest), and so to its
-    // images.
+    // images; cookies are those of its site, which go with its images too.
     virtual void keep(const Article& article, const std::string& address,
-                      const std::optional<AddressOrigin>& ledFrom) = 0;
+                      const std::optional<AddressOrigin>& ledFrom,
+                      const std::shared_ptr<const CookieFile>& cookies = nullptr) = 0;
     // A document that gave no record, and why.
     virtual void missed(const std::string& title, const std::string& address,
                         const std::string& reason) = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "net/address_kind.h"
+#include "net/cookie_file.h"
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
 #include "settings/image_settings.h"
@@ -28,6 +30,10 @@ struct Document {
     // Where the fetch of the index that named it began: the article, and
     // the images it shows, may reach only what that index could.
     std::optional<AddressOrigin> ledFrom = std::nullopt;
+    // The site's cookies: they go with the article's pages and images.
+    std::shared_ptr<const CookieFile> cookies = nullptr;
+    // An article over several pages is read whole.
+    bool followPages = true;
 };
 
 // Everything a cycle reads, taken when Start is pressed: nothing the user
