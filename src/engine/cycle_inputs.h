@@ -18,8 +18,8 @@ namespace bm {
 
 // A queued site as a cycle reads it.
 struct Section {
-    QueueEntry entry;  // as "Sections left to download" shows it
-    SiteEntry site;    // its catalogue row
+    QueueEntry entry;       // as "Sections left to download" shows it
+    SiteEntry site;         // its catalogue row
     SiteSettings settings;  // its own settings (unset values take the global ones)
 };
 

@@ -106,8 +106,7 @@ void DocumentPhase::fetchEnded(Slot& slot) {
     m_share.give();
 }
 
-DocumentPhase::ReadPage DocumentPhase::readPage(const std::string& pageAddress,
-                                                FetchResult result,
+DocumentPhase::ReadPage DocumentPhase::readPage(const std::string& pageAddress, FetchResult result,
                                                 std::optional<int> pageNumber) const {
     ReadPage page;
     if (result.failure) {
@@ -197,8 +196,9 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
     m_recordOfDocument[m_next] = m_records.size();
     m_records.push_back(std::move(record));
     if (m_keeper)
-        m_policy.run([&] { m_keeper->keep(article.article, document.address, document.ledFrom,
-                                      document.cookies); });
+        m_policy.run([&] {
+            m_keeper->keep(article.article, document.address, document.ledFrom, document.cookies);
+        });
     return outcome;
 }
 

@@ -18,15 +18,27 @@ constexpr std::array<std::string_view, 4> kPageQueryNames = {"page", "p", "pg", 
 
 // Words a pager's element carries in its class, id or aria-label. A bare
 // "page" is not one: many sites wrap the whole page in class="page".
-constexpr std::array<std::string_view, 8> kPagerWords = {
-    "pagination", "pager",     "paging",      "pagenav",
-    "page-nav",   "page-links", "page-numbers", "pagelinks"};
+constexpr std::array<std::string_view, 8> kPagerWords = {"pagination",   "pager",    "paging",
+                                                         "pagenav",      "page-nav", "page-links",
+                                                         "page-numbers", "pagelinks"};
 
 // What a pager's link to the next page says, lower case, blanks collapsed.
-constexpr std::array<std::string_view, 16> kNextTexts = {
-    "next",          "next page", "next ›",  "next »",         "next →",  "next >",
-    "›",             "»",         "→",       ">",              ">>",      "weiter",
-    "nächste seite", "suivant",   "page suivante", "siguiente"};
+constexpr std::array<std::string_view, 16> kNextTexts = {"next",
+                                                         "next page",
+                                                         "next ›",
+                                                         "next »",
+                                                         "next →",
+                                                         "next >",
+                                                         "›",
+                                                         "»",
+                                                         "→",
+                                                         ">",
+                                                         ">>",
+                                                         "weiter",
+                                                         "nächste seite",
+                                                         "suivant",
+                                                         "page suivante",
+                                                         "siguiente"};
 
 bool isPageQueryName(std::string_view name) {
     for (const std::string_view known : kPageQueryNames)

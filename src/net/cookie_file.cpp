@@ -50,9 +50,9 @@ void checkOwnerAlone(const struct stat& status, const std::string& path) {
         throw cookieFileFailure(failure::kRefused, path,
                                 "belongs to another user; it must be yours alone.");
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw cookieFileFailure(failure::kRefused, path,
-                                "is open to other users; make it yours alone (chmod 600 " + path +
-                                    ").");
+        throw cookieFileFailure(
+            failure::kRefused, path,
+            "is open to other users; make it yours alone (chmod 600 " + path + ").");
     if (status.st_size > kMaxCookieFileBytes)
         throw cookieFileFailure(failure::kRefused, path, "is too large to be a cookie file.");
 }
@@ -142,9 +142,8 @@ std::optional<CookieFile::Cookie> cookieOf(std::string_view line) {
 
 bool isAddressLiteral(std::string_view host) {
     if (!host.empty() && host.front() == '[') return true;
-    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return ascii::isDigit(c) || c == '.';
-    });
+    return !host.empty() && std::all_of(host.begin(), host.end(),
+                                        [](char c) { return ascii::isDigit(c) || c == '.'; });
 }
 
 bool domainMatches(const CookieFile::Cookie& cookie, std::string_view host) {
@@ -184,9 +183,9 @@ CookieFile CookieFile::parse(std::string_view text, const std::string& source) {
         std::optional<Cookie> cookie = cookieOf(line);
         // The line is not quoted: it holds a value.
         if (!cookie)
-            throw cookieFileFailure(failure::kInvalidArgument, source,
-                                    "is not in the cookies.txt format (line " +
-                                        std::to_string(lineNumber) + ").");
+            throw cookieFileFailure(
+                failure::kInvalidArgument, source,
+                "is not in the cookies.txt format (line " + std::to_string(lineNumber) + ").");
         file.m_cookies.push_back(std::move(*cookie));
     }
     return file;
@@ -204,8 +203,7 @@ std::string CookieFile::headerFor(std::string_view url, std::int64_t now) const 
     for (const Cookie& cookie : m_cookies) {
         if (cookie.expiry != 0 && cookie.expiry <= now) continue;
         if (cookie.secure && scheme != "https") continue;
-        if (domainMatches(cookie, host) && pathMatches(cookie.path, path))
-            going.push_back(&cookie);
+        if (domainMatches(cookie, host) && pathMatches(cookie.path, path)) going.push_back(&cookie);
     }
     std::stable_sort(going.begin(), going.end(), [](const Cookie* a, const Cookie* b) {
         return a->path.size() > b->path.size();

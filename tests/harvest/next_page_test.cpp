@@ -32,8 +32,7 @@ TEST(NextPage, AddressIsTheArticlesWithTheNextPageNumber) {
         // From page n, n + 1 in n's place.
         {"http://n.example/a/story/2", "http://n.example/a/story/3", 2, true},
         {"http://n.example/a/story-2.html", "http://n.example/a/story-3.html", 2, true},
-        {"http://n.example/a/story.html?page=9", "http://n.example/a/story.html?page=10", 9,
-         true},
+        {"http://n.example/a/story.html?page=9", "http://n.example/a/story.html?page=10", 9, true},
         {"http://n.example/a/story/page/2/", "http://n.example/a/story/page/3/", 2, true},
         // Not the next page: another number, a skipped page, another story,
         // another host or scheme, a number that is no page's.

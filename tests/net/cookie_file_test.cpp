@@ -36,8 +36,8 @@ TEST(CookieFile, SendsEachCookieOnlyWhereABrowserWould) {
         cookieLine(".news.example", true, "/", false, kLater, "wide", "w") +
         cookieLine("news.example", false, "/paid", false, 0, "paid", "p") +
         cookieLine("news.example", false, "/", true, 0, "safe", "s") +
-        cookieLine("news.example", false, "/", false, kEarlier, "old", "o") +
-        "#HttpOnly_" + cookieLine("news.example", false, "/", false, 0, "only", "y") +
+        cookieLine("news.example", false, "/", false, kEarlier, "old", "o") + "#HttpOnly_" +
+        cookieLine("news.example", false, "/", false, 0, "only", "y") +
         cookieLine("127.0.0.1", true, "/", false, 0, "ip", "i");
     const CookieFile jar = CookieFile::parse(file, "jar");
     ASSERT_EQ(jar.cookies().size(), 7u);
