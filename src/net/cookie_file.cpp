@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "net/url_host.h"
@@ -22,20 +23,6 @@ namespace {
 // Browsers' exports stay far below this; anything larger is no cookie file.
 constexpr off_t kMaxCookieFileBytes = 4 * 1024 * 1024;
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
-
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 Failure cookieFileFailure(long number, const std::string& path, const std::string& what) {
     return Failure(number, "The cookie file " + path + " " + what);
@@ -57,20 +44,24 @@ void checkOwnerAlone(const struct stat& status, const std::string& path) {
         throw cookieFileFailure(failure::kRefused, path, "is too large to be a cookie file.");
 }
 
+// Opened without waiting, so a named pipe given as the file cannot hold the
+// cycle; it is then refused as no file.
 std::string readOwnerAlone(const std::string& path) {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         throw cookieFileFailure(failure::kFileNotFound, path,
                                 std::string("cannot be read: ") + std::strerror(errno) + ".");
+    const std::unique_ptr<const int, void (*)(const int*)> closed(
+        &fd, [](const int* open) { ::close(*open); });
     struct stat status {};
-    if (::fstat(file.fd(), &status) != 0)
+    if (::fstat(fd, &status) != 0)
         throw cookieFileFailure(failure::kFileIo, path,
                                 std::string("cannot be read: ") + std::strerror(errno) + ".");
     checkOwnerAlone(status, path);
     std::string text;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
             throw cookieFileFailure(failure::kFileIo, path,

@@ -140,6 +140,10 @@ TEST(CookieFile, LoadsOnlyAFileThatIsTheUsersAlone) {
               "The cookie file " + folder.file("missing.txt") +
                   " cannot be read: No such file or directory.");
     EXPECT_EQ(loadFailure(folder.path()), "The cookie file " + folder.path() + " is not a file.");
+    // A named pipe would hold the cycle until someone wrote to it.
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(loadFailure(pipe), "The cookie file " + pipe + " is not a file.");
     if (geteuid() == 0) {
         // Only root can give a file away.
         ASSERT_EQ(chmod(path.c_str(), 0600), 0);
