@@ -125,7 +125,7 @@ void runCycle(int port, int connections, int out) {
     inputs.options.outputName = "book.epub";
     inputs.harvest.connections = connections;
     inputs.sections = {
-        {bm::QueueEntry{"Bench", 0}, bm::SiteEntry{"Bench", base + "/index.html", base + "/a/"}}};
+        {bm::QueueEntry{"Bench", 0}, bm::SiteEntry{"Bench", base + "/index.html", base + "/a/"}, {}}};
     bm::CurlTransfer transfer;
     transfer.setConnectionsPerHost(connections);
     bm::SystemClock clock;

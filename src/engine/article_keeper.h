@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/connection_share.h"
 #include "engine/cycle_observer.h"
 #include "net/address_kind.h"
+#include "net/cookie_file.h"
 #include "settings/image_settings.h"
 
 namespace bm {
@@ -26,9 +28,11 @@ public:
     // The article of the next record, in book order, read from address;
     // ledFrom is what led to the article (see FetchRequest), and so to its
     // images. Its images are fetched only when images is set (its site's
-    // Images, else [Images] Enabled).
+    // Images, else [Images] Enabled); cookies are those of its site, which go
+    // with its images too.
     virtual void keep(const Article& article, const std::string& address,
-                      const std::optional<AddressOrigin>& ledFrom, bool images) = 0;
+                      const std::optional<AddressOrigin>& ledFrom, bool images,
+                      const std::shared_ptr<const CookieFile>& cookies = nullptr) = 0;
     // A document that gave no record, and why.
     virtual void missed(const std::string& title, const std::string& address,
                         const std::string& reason) = 0;

@@ -8,6 +8,7 @@
 #include "harvest/feed_links.h"
 #include "net/address_kind.h"
 #include "settings/article_filter.h"
+#include "net/cookie_file.h"
 #include "settings/delivery_settings.h"
 #include "settings/harvest_settings.h"
 #include "settings/image_settings.h"
@@ -37,6 +38,10 @@ struct Document {
     std::shared_ptr<const ArticleFilter> filter = nullptr;
     // Its images go into the book (the site's Images, else [Images] Enabled).
     bool images = true;
+    // The site's cookies: they go with the article's pages and images.
+    std::shared_ptr<const CookieFile> cookies = nullptr;
+    // An article over several pages is read whole.
+    bool followPages = true;
 };
 
 // Everything a cycle reads, taken when Start is pressed: nothing the user

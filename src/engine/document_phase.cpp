@@ -35,7 +35,7 @@ void DocumentPhase::start(std::vector<Document> documents, int connections, Unma
     m_connections = static_cast<std::size_t>(std::max(1, connections));
     m_unmarked = unmarked;
     m_done = std::move(done);
-    for (Document& document : documents) m_slots.push_back({std::move(document), {}, {}});
+    for (Document& document : documents) m_slots.push_back({std::move(document), {}, {}, {}});
     m_share.reset(m_connections);
     m_share.listen([this] { launch(); });
     if (m_keeper) {
@@ -64,24 +64,44 @@ void DocumentPhase::launch() {
         const Document& document = m_slots[index].document;
         m_observer.articleStateChanged(
             {document.address, document.site, ArticleState::Fetching, {}, 0});
-        // The narration follows the document that is written next.
-        FetchRequest request{document.address, {}, {}};
-        request.ledFrom = document.ledFrom;
-        m_slots[index].fetch = startPhaseFetch(
-            m_transfer, m_actions, m_observer, request,
-            [this, index](FetchResult result) { arrived(index, std::move(result)); },
-            [this, index] { return !m_stopped && index == m_next; });
+        m_slots[index].pages.emplace(document.address, document.followPages);
+        fetchPage(index);
     }
     // launch also runs outside advance (an image gives its connection back):
     // the texts the feed gave are written now, not at the next page's arrival.
     if (readFromFeed && !m_advancing) advance();
 }
 
+void DocumentPhase::fetchPage(std::size_t index) {
+    Slot& slot = m_slots[index];
+    // Every page of the article goes as the article would: its cookies, and
+    // only where what led to the article may lead.
+    FetchRequest request{slot.pages->pageAddress(), {}, {}};
+    request.ledFrom = slot.document.ledFrom;
+    request.cookies = slot.document.cookies;
+    // The narration follows the document that is written next.
+    slot.fetch = startPhaseFetch(
+        m_transfer, m_actions, m_observer, request,
+        [this, index](FetchResult result) { arrived(index, std::move(result)); },
+        [this, index] { return !m_stopped && index == m_next; });
+}
+
 void DocumentPhase::arrived(std::size_t index, FetchResult result) {
     if (m_stopped) return;
     Slot& slot = m_slots[index];
     const bool large = result.body.size() >= kLargePageBytes;
-    slot.read = readPage(slot.document, std::move(result));
+    ArticlePages& pages = *slot.pages;
+    const std::string finalUrl = result.finalUrl;
+    const std::optional<int> pageNumber =
+        pages.follows() ? std::optional(pages.pageNumber()) : std::nullopt;
+    ReadPage page = readPage(pages.pageAddress(), std::move(result), pageNumber);
+    if (pages.take(std::move(page.failure), std::move(page.text), finalUrl)) {
+        if (large) malloc_trim(0);
+        fetchPage(index);
+        return;
+    }
+    slot.read = ReadPage{pages.failure(), pages.joined()};
+    slot.pages.reset();
     fetchEnded(slot);
     // The tree of a large page leaves the heap in pieces the allocator keeps;
     // given back now, the next large page does not stack on top of them.
@@ -95,17 +115,17 @@ void DocumentPhase::fetchEnded(Slot& slot) {
     m_share.give();
 }
 
-DocumentPhase::ReadPage DocumentPhase::readPage(const Document& document,
-                                                FetchResult result) const {
+DocumentPhase::ReadPage DocumentPhase::readPage(const std::string& pageAddress, FetchResult result,
+                                                std::optional<int> pageNumber) const {
     ReadPage page;
     if (result.failure) {
         page.failure = std::move(result.failure);
         return page;
     }
-    const std::string address = result.finalUrl.empty() ? document.address : result.finalUrl;
+    const std::string address = result.finalUrl.empty() ? pageAddress : result.finalUrl;
     try {
         page.text = readArticle(std::move(result.body), result.contentType, address,
-                                m_unmarked == UnmarkedPages::Readable);
+                                m_unmarked == UnmarkedPages::Readable, pageNumber);
     } catch (const Failure& failure) {
         page.failure = failure;
     } catch (const std::exception& e) {
@@ -188,7 +208,8 @@ ArticleOutcome DocumentPhase::writeRecord(const Document& document, ReadPage& pa
     m_records.push_back(std::move(record));
     if (m_keeper)
         m_policy.run([&] {
-            m_keeper->keep(article.article, document.address, document.ledFrom, document.images);
+            m_keeper->keep(article.article, document.address, document.ledFrom, document.images,
+                           document.cookies);
         });
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/article_keeper.h"
+#include "engine/article_pages.h"
 #include "engine/book_source.h"
 #include "engine/build_phase.h"
 #include "engine/connection_share.h"
@@ -63,6 +64,8 @@ private:
         Document document;
         std::optional<Transfer::FetchId> fetch;
         std::optional<ReadPage> read;
+        // The article's pages read so far, while its fetches go on.
+        std::optional<ArticlePages> pages;
     };
 
     // Sets a flag for as long as it lives, so nothing advances within advance.
@@ -85,8 +88,12 @@ private:
     // Its site's Include or Exclude leaves the article out by its page's title.
     bool leftOutByFilters(const Document& document, const ArticleText& article,
                           ArticleOutcome& outcome) const;
+    // Fetches the page of the slot's article under way; the article keeps
+    // its one connection while it goes from page to page.
+    void fetchPage(std::size_t index);
     void arrived(std::size_t index, FetchResult result);
-    ReadPage readPage(const Document& document, FetchResult result) const;
+    ReadPage readPage(const std::string& pageAddress, FetchResult result,
+                      std::optional<int> pageNumber) const;
     void advance();
     // What became of the document (its index and total left to the caller).
     ArticleOutcome writeRecord(const Document& document, ReadPage& page);

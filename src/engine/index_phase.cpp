@@ -25,7 +25,7 @@ void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, in
     m_imagesEnabled = imagesEnabled;
     m_done = std::move(done);
     for (Section& section : sections)
-        m_sections.push_back({std::move(section), {}, {}, {}, false, false});
+        m_sections.push_back({std::move(section), {}, {}, {}, {}, false, false});
     for (std::size_t index = 0; index < m_sections.size(); ++index) fetchIndex(index);
     advance();
 }
@@ -40,7 +40,9 @@ void IndexPhase::fetchIndex(std::size_t index) {
         pending.settled = true;
         return;
     }
+    if (!loadCookies(pending)) return;
     FetchRequest request{pending.address, {}, {}};
+    request.cookies = pending.cookies;
     if (const auto known = m_validators.find(pending.address); known != m_validators.end()) {
         request.ifNoneMatch = known->second.etag;
         request.ifModifiedSince = known->second.lastModified;
@@ -50,6 +52,20 @@ void IndexPhase::fetchIndex(std::size_t index) {
         m_transfer, m_actions, m_observer, request,
         [this, index](FetchResult result) { arrived(index, std::move(result)); },
         [this, index] { return !m_stopped && index == m_next; });
+}
+
+// A subscriber's site read without its cookies would give teasers that the
+// history then counts as delivered, and the whole articles would never come:
+// the site is left out of this cycle, said once, and the others go on.
+bool IndexPhase::loadCookies(Pending& pending) {
+    const std::string& path = pending.section.settings.cookiesFile;
+    if (path.empty()) return true;
+    const auto failed = m_policy.failureOf(
+        [&] { pending.cookies = std::make_shared<const CookieFile>(CookieFile::load(path)); });
+    if (!failed) return true;
+    indexFailed(pending, failed->description());
+    pending.settled = true;
+    return false;
 }
 
 void IndexPhase::arrived(std::size_t index, FetchResult result) {
@@ -123,6 +139,8 @@ void IndexPhase::harvest(Pending& pending) {
         if (!document) continue;
         added.push_back(link);
         found.push_back({link, site, ArticleState::Waiting, {}, 0});
+        document->cookies = pending.cookies;
+        document->followPages = settings.followPages;
         m_documents.push_back(std::move(*document));
     }
     if (!added.empty()) {

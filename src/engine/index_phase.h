@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -56,6 +57,7 @@ private:
     struct Pending {
         Section section;
         std::string address;
+        std::shared_ptr<const CookieFile> cookies;
         std::optional<Transfer::FetchId> fetch;
         std::optional<FetchResult> result;
         bool settled = false;  // nothing more to wait for
@@ -63,6 +65,9 @@ private:
     };
 
     void fetchIndex(std::size_t index);
+    // Reads the section's cookie file, when it names one; false (reported)
+    // when it cannot be had.
+    bool loadCookies(Pending& pending);
     void arrived(std::size_t index, FetchResult result);
     void advance();
     void harvest(Pending& pending);

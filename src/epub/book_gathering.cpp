@@ -48,7 +48,8 @@ void BookGathering::begin(const std::string& folder, ConnectionShare& connection
 }
 
 void BookGathering::keep(const Article& article, const std::string& address,
-                         const std::optional<AddressOrigin>& ledFrom, bool images) {
+                         const std::optional<AddressOrigin>& ledFrom, bool images,
+                         const std::shared_ptr<const CookieFile>& cookies) {
     if (m_stopped) return;
     const bool first = m_articles.size() == 0;
     m_articles.append(articleBytes(article));
@@ -65,7 +66,7 @@ void BookGathering::keep(const Article& article, const std::string& address,
     if (first)
         m_coverAddress =
             article.leadImage.empty() && !addresses.empty() ? addresses.front() : article.leadImage;
-    for (const std::string& image : addresses) want(image, address, ledFrom);
+    for (const std::string& image : addresses) want(image, address, ledFrom, cookies);
     launch();
 }
 
@@ -76,10 +77,11 @@ void BookGathering::missed(const std::string& title, const std::string& address,
 
 // An image two articles show is fetched once, as the first one leads to it.
 void BookGathering::want(const std::string& address, const std::string& article,
-                         const std::optional<AddressOrigin>& ledFrom) {
+                         const std::optional<AddressOrigin>& ledFrom,
+                         const std::shared_ptr<const CookieFile>& cookies) {
     if (!m_seen.insert(address).second) return;
     m_articleOf.emplace(address, article);
-    m_wanted.push_back({address, ledFrom});
+    m_wanted.push_back({address, ledFrom, cookies});
     m_order.push_back(address);
 }
 
@@ -91,6 +93,7 @@ void BookGathering::launch() {
         m_connections->take();
         FetchRequest request{address, {}, {}, m_settings.maxBytes};
         request.ledFrom = wanted.ledFrom;
+        request.cookies = wanted.cookies;
         auto id = std::make_shared<Transfer::FetchId>(0);
         *id = m_transfer.start(request, [this, address, id](FetchResult result) {
             m_fetching.erase(*id);

@@ -31,7 +31,8 @@ public:
     void begin(const std::string& folder, ConnectionShare& connections, const ImageSettings& images,
                CycleObserver& observer) override;
     void keep(const Article& article, const std::string& address,
-              const std::optional<AddressOrigin>& ledFrom, bool images) override;
+              const std::optional<AddressOrigin>& ledFrom, bool images,
+              const std::shared_ptr<const CookieFile>& cookies = nullptr) override;
     void missed(const std::string& title, const std::string& address,
                 const std::string& reason) override;
     void stop() override;
@@ -56,10 +57,12 @@ private:
     struct WantedImage {
         std::string address;
         std::optional<AddressOrigin> ledFrom;
+        std::shared_ptr<const CookieFile> cookies;
     };
 
     void want(const std::string& address, const std::string& article,
-              const std::optional<AddressOrigin>& ledFrom);
+              const std::optional<AddressOrigin>& ledFrom,
+              const std::shared_ptr<const CookieFile>& cookies);
     void dropped(const std::string& address, const std::string& reason);
     void launch();
     void fetched(const std::string& address, FetchResult result);

@@ -4,6 +4,7 @@
 
 #include "harvest/feed_links.h"
 #include "harvest/link_harvest.h"
+#include "harvest/next_page.h"
 #include "harvest/page_text.h"
 #include "html/html_document.h"
 #include "text/ascii.h"
@@ -13,7 +14,7 @@
 namespace bm {
 
 ArticleText readArticle(std::string bytes, std::string_view contentType, std::string_view pageUrl,
-                        bool readUnmarked) {
+                        bool readUnmarked, std::optional<int> pageNumber) {
     ArticleText article;
     std::string page = takeAsUtf8(std::move(bytes), contentType);
     const bool marked = hasTextMarkers(page);
@@ -30,6 +31,8 @@ ArticleText readArticle(std::string bytes, std::string_view contentType, std::st
         std::string().swap(page);
         article.title = pageTitle(document);
         article.language = pageLanguage(document);
+        // Read before the extraction rearranges the tree.
+        if (pageNumber) article.nextPage = nextPageAddress(document, pageUrl, *pageNumber);
         if (!marked && readUnmarked) article.article = extractArticle(document, pageUrl);
     }
     if (marked && !article.bodyFailure)

@@ -22,6 +22,9 @@ struct ArticleText {
     std::string body;
     // A marked page whose body could not be taken (the end marker missing).
     std::optional<Failure> bodyFailure;
+    // The address of the article's next page, when it was asked for and the
+    // page names one (see nextPageAddress).
+    std::optional<std::string> nextPage;
 };
 
 // An article page as fetched from pageUrl (bytes and the Content-Type
@@ -29,9 +32,10 @@ struct ArticleText {
 // paragraphs when the page carries the text markers, else its article when
 // readUnmarked, or nothing.
 // The bytes are taken, and freed as soon as the page's tree is built, so a
-// large page is never held twice.
+// large page is never held twice. With pageNumber (the page's number in its
+// article, 1 for the first), the next page's address is looked for too.
 ArticleText readArticle(std::string bytes, std::string_view contentType, std::string_view pageUrl,
-                        bool readUnmarked);
+                        bool readUnmarked, std::optional<int> pageNumber = std::nullopt);
 
 // A feed item's own text read as a page's article is, with the item's
 // title and date; its addresses resolve against the item's link.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include "net/http_status.h"
@@ -75,6 +76,7 @@ CurlFetch::CurlFetch(const FetchRequest& request, const TransferLimits& limits,
       m_serial(serial),
       m_watch(limits.stallTime, limits.fetchTime),
       m_guard(request.url, routeOf(access), request.ledFrom),
+      m_cookies(request.cookies),
       m_maxBodyBytes(
           std::min(request.maxBodyBytes.value_or(limits.maxBodyBytes), limits.maxBodyBytes)),
       m_url(request.url),
@@ -255,6 +257,7 @@ int CurlFetch::onPrereq(void* pointer, char* peerIp, char*, int, int localPort) 
         // A kept connection opens no socket: the peer is judged here too.
         if (!fetch->m_guard.allowsRequest(peerIp ? peerIp : "", fetch->currentUrl()))
             return CURL_PREREQFUNC_ABORT;
+        fetch->setCookiesFor(fetch->currentUrl());
         fetch->m_watch.requestStarting(now());
         const std::optional<bool> fresh = fetch->m_ledger.requestOn(localPort, &fetch->m_states);
         fetch->m_states.requestStarting(
@@ -301,6 +304,15 @@ size_t CurlFetch::onHeader(char* data, size_t size, size_t count, void* pointer)
         return 0;
     }
     return line.size();
+}
+
+// Worked out for each request of the chain, just before it goes: a cookie
+// set for the whole fetch would follow a redirect to another path or host.
+// libcurl copies the text, and builds the request after this hook.
+void CurlFetch::setCookiesFor(const std::string& url) {
+    if (!m_cookies) return;
+    const std::string header = m_cookies->headerFor(url, std::time(nullptr));
+    curl_easy_setopt(m_easy, CURLOPT_COOKIE, header.empty() ? nullptr : header.c_str());
 }
 
 // A body that says its length is given its buffer at once: grown by

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "net/body_budget.h"
+#include "net/cookie_file.h"
 #include "net/fetch_watch.h"
 #include "net/redirect_guard.h"
 #include "net/socket_ledger.h"
@@ -89,6 +91,8 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
     void reserveAnnouncedBody();
+    // Gives the request about to go to url the site's cookies for it.
+    void setCookiesFor(const std::string& url);
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
@@ -99,6 +103,7 @@ private:
     FetchStates m_states;
     FetchWatch m_watch;
     RedirectGuard m_guard;
+    std::shared_ptr<const CookieFile> m_cookies;
     std::optional<TimeLimit> m_stoppedAt;
     std::int64_t m_maxBodyBytes;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "text/failure.h"
 
 namespace bm {
+
+class CookieFile;
 
 // One fetch to make.
 struct FetchRequest {
@@ -23,6 +26,9 @@ struct FetchRequest {
     // what that page may lead to, this fetch may reach. None: the address
     // was given by the user, and begins a chain of its own.
     std::optional<AddressOrigin> ledFrom = std::nullopt;
+    // The cookies of the site the fetch is for; each request of the fetch
+    // (each redirect) carries those of them that belong to its address.
+    std::shared_ptr<const CookieFile> cookies = nullptr;
 };
 
 // What a fetch gave.

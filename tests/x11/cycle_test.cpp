@@ -35,7 +35,7 @@ TEST_F(X11Test, ACycleThroughTheDesktopEndsWithThePackageAndTheSuccessStatus) {
     inputs.options.outputName = "daily-YYYYMMDD.pkg";
     inputs.unattended = true;
     const SiteEntry daily{"Daily", "http://news.test/index.html", "http://news.test/YYYY/MM/"};
-    inputs.sections = {{QueueEntry{"Daily", 0}, daily}};
+    inputs.sections = {{QueueEntry{"Daily", 0}, daily, {}}};
 
     ConverterDriver driver(desktop, clock);
     RecordingObserver observer;
