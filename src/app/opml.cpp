@@ -6,7 +6,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "app/opml_site_settings.h"
 #include "settings/catalogue_files.h"
+#include "settings/site_sections.h"
 #include "settings/whole_file.h"
 #include "text/ascii.h"
 #include "text/failure.h"
@@ -105,6 +107,11 @@ private:
         name = uniqueName(name);
         m_catalogue.rows.push_back(
             {name, address, attribute(outline, kOpmlMaskAttribute, kOpmlNamespace)});
+        // A stale section of the name goes; the outline's settings replace it.
+        siteSettingsDropped(m_catalogue, name);
+        setSiteSettings(m_catalogue, name, opmlSiteSettings([&](const char* local) {
+                            return attribute(outline, local, kOpmlNamespace);
+                        }));
         result.added.push_back(name);
     }
 
@@ -202,7 +209,8 @@ std::string opmlDocument(const SiteCatalogue& catalogue) {
     for (const SiteEntry& site : catalogue.rows) {
         text += "    <outline type=\"rss\" text=\"" + escaped(site.name) + "\" title=\"" +
                 escaped(site.name) + "\" xmlUrl=\"" + escaped(site.indexUrl) +
-                "\" brindlemark:" + kOpmlMaskAttribute + "=\"" + escaped(site.newsMask) + "\"/>\n";
+                "\" brindlemark:" + kOpmlMaskAttribute + "=\"" + escaped(site.newsMask) + "\"" +
+                opmlSiteAttributes(siteSettingsOf(catalogue, site.name), escaped) + "/>\n";
     }
     return text + "  </body>\n</opml>\n";
 }
