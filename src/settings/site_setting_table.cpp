@@ -91,41 +91,37 @@ SiteSettingKey patternKey(const char* key, const char* caption, const char* cont
             [](const IniSettings&) { return std::string(); }};
 }
 
+template <const NumberSetting& Range, std::optional<int> SiteSettings::*Member>
+SiteSettingKey numberKey(const char* caption, const char* controlName, const char* meaning,
+                         std::string (*global)(const IniSettings&)) {
+    return {Range.key,
+            SiteValueKind::WholeNumber,
+            caption,
+            controlName,
+            meaning,
+            {},
+            [](SiteSettings& s, std::string_view text) {
+                const auto value = numberIn(Range, text);
+                if (value) s.*Member = *value;
+                return value.has_value();
+            },
+            [](const SiteSettings& s) {
+                return s.*Member ? std::optional(std::to_string(*(s.*Member))) : std::nullopt;
+            },
+            [](SiteSettings& s) { (s.*Member).reset(); },
+            global};
+}
+
 std::vector<SiteSettingKey> makeSiteTable() {
     return {
-        {kMaxArticlesSetting.key,
-         SiteValueKind::WholeNumber,
-         "Most articles (0: no limit):",
-         "siteMaxArticles",
-         "the most articles taken, the first of the day's links",
-         {},
-         [](SiteSettings& s, std::string_view text) {
-             const auto value = numberIn(kMaxArticlesSetting, text);
-             if (value) s.maxArticles = *value;
-             return value.has_value();
-         },
-         [](const SiteSettings& s) {
-             return s.maxArticles ? std::optional(std::to_string(*s.maxArticles)) : std::nullopt;
-         },
-         [](SiteSettings& s) { s.maxArticles.reset(); },
-         [](const IniSettings&) { return std::to_string(kMaxArticlesSetting.defaultValue); }},
-        {kOldestArticleDaysSetting.key,
-         SiteValueKind::WholeNumber,
-         "Oldest feed article (days):",
-         "siteOldestArticleDays",
-         "feed items older than this many days are left out",
-         {},
-         [](SiteSettings& s, std::string_view text) {
-             const auto value = numberIn(kOldestArticleDaysSetting, text);
-             if (value) s.oldestArticleDays = *value;
-             return value.has_value();
-         },
-         [](const SiteSettings& s) {
-             return s.oldestArticleDays ? std::optional(std::to_string(*s.oldestArticleDays))
-                                        : std::nullopt;
-         },
-         [](SiteSettings& s) { s.oldestArticleDays.reset(); },
-         [](const IniSettings& ini) { return std::to_string(ini.harvest.oldestArticleDays); }},
+        numberKey<kMaxArticlesSetting, &SiteSettings::maxArticles>(
+            "Most articles (0: no limit):", "siteMaxArticles",
+            "the most articles taken, the first of the day's links",
+            [](const IniSettings&) { return std::to_string(kMaxArticlesSetting.defaultValue); }),
+        numberKey<kOldestArticleDaysSetting, &SiteSettings::oldestArticleDays>(
+            "Oldest feed article (days):", "siteOldestArticleDays",
+            "feed items older than this many days are left out",
+            [](const IniSettings& ini) { return std::to_string(ini.harvest.oldestArticleDays); }),
         {"Images",
          SiteValueKind::Flag,
          "Images in EPUB books:",
