@@ -6,6 +6,7 @@
 #include "app/program_version.h"
 #include "settings/data_folder.h"
 #include "settings/ini_setting_table.h"
+#include "settings/site_setting_table.h"
 
 namespace bm {
 
@@ -30,6 +31,8 @@ struct OptionRow {
     const char* valueName;
     const char* description;
     std::vector<Command> commands;
+    // The commands that cannot go without it.
+    std::vector<Command> requiredBy = {};
 };
 
 const std::vector<CommandRow>& commandTable() {
@@ -69,7 +72,14 @@ const std::vector<CommandRow>& commandTable() {
          {"SECTION/KEY=VALUE"},
          true,
          "set settings of brindlemark.ini, checked as the Settings dialog checks them (listed "
-         "below)"},
+         "below); with --site NAME, each is KEY=VALUE of that site's own settings (an empty "
+         "VALUE: the global value)"},
+        {Command::Show,
+         {"show"},
+         {},
+         false,
+         "print a site's own settings (with --site NAME), one KEY=VALUE a line, \"(global: "
+         "VALUE)\" for a key the site does not set"},
         {Command::AddSite,
          {"add-site"},
          {"NAME", "INDEX-URL", "MASK"},
@@ -135,6 +145,11 @@ const std::vector<OptionRow>& optionTable() {
          "text (the default): the title, an empty line and the text; json: the whole article "
          "as one object (keys in README)",
          {Command::Article}},
+        {"site",
+         "NAME",
+         "the site whose own settings --set changes or --show prints",
+         {Command::Set, Command::Show},
+         {Command::Show}},
         {"epub",
          "OUT",
          "write the article as a one-article EPUB book to OUT, images included, instead of "
@@ -227,6 +242,8 @@ bool takeOperands(const CommandRow& row, const QStringList& operands, CommandLin
     return true;
 }
 
+std::string optionWithValue(const OptionRow& option);
+
 bool takeOptions(const QCommandLineParser& parser, CommandLine& line, std::string& error) {
     for (const OptionRow& option : optionTable()) {
         if (!parser.isSet(latin(option.name))) continue;
@@ -236,6 +253,14 @@ bool takeOptions(const QCommandLineParser& parser, CommandLine& line, std::strin
         }
         line.options[option.name] =
             option.valueName ? parser.value(latin(option.name)).toStdString() : std::string();
+    }
+    for (const OptionRow& option : optionTable()) {
+        const auto& needing = option.requiredBy;
+        if (std::find(needing.begin(), needing.end(), line.command) != needing.end() &&
+            !line.has(option.name)) {
+            error = commandNames({line.command}) + " needs " + optionWithValue(option) + ".";
+            return false;
+        }
     }
     return true;
 }
@@ -281,8 +306,13 @@ std::string bracketed(const std::string& option) {
 std::string usageLine(const CommandRow& row) {
     std::vector<std::string> words{"  brindlemark"};
     if (!row.names.empty()) words.push_back(commandWithOperands(row));
-    for (const OptionRow& option : optionTable())
-        if (goesWith(option, row.command)) words.push_back(bracketed(optionWithValue(option)));
+    for (const OptionRow& option : optionTable()) {
+        if (!goesWith(option, row.command)) continue;
+        const auto& needing = option.requiredBy;
+        const bool required =
+            std::find(needing.begin(), needing.end(), row.command) != needing.end();
+        words.push_back(required ? optionWithValue(option) : bracketed(optionWithValue(option)));
+    }
     return joined(words) + "\n";
 }
 
@@ -323,6 +353,9 @@ std::string settingsHelp() {
         text += described(qualifiedName(setting),
                           allowedValues(setting) + " [" + shownDefault(setting) + "]");
     }
+    text += "\nA site's own settings for --site NAME --set (unset: the global value):\n";
+    for (const SiteSettingKey& key : siteSettingTable())
+        text += described(key.key, siteAllowedValues(key) + ": " + key.meaning);
     return text;
 }
 

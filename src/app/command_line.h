@@ -27,6 +27,7 @@ enum class Command {
     Deliver,
     Compare,
     Set,
+    Show,
     AddSite,
     RemoveSite,
     Queue,

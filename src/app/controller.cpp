@@ -250,7 +250,9 @@ CycleInputs Controller::cycleInputs(ErrorPolicy& policy) const {
             const int row = lastRowNamed(rows, name);
             if (row < 0)
                 throw Failure(failure::kOutOfRange, "The catalogue has no site named " + name);
-            inputs.sections.push_back({{name, row}, rows[static_cast<std::size_t>(row)]});
+            inputs.sections.push_back({{name, row},
+                                       rows[static_cast<std::size_t>(row)],
+                                       siteSettingsOf(m_state->catalogue(), name)});
         });
     }
     return inputs;

@@ -116,6 +116,8 @@ public:
     bool addSite(const SiteEntry& site);
     bool changeSite(const std::string& name, const SiteEntry& site);
     bool removeSite(const std::string& name);
+    // The site's own settings in the draft (brindlemark.ini's section of it).
+    bool setSiteSettings(const std::string& name, const SiteSettings& settings);
     bool queueSite(const std::string& name);
     bool unqueueSite(const std::string& name);
     bool moveQueued(const std::string& name, std::size_t index);

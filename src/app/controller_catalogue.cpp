@@ -45,6 +45,13 @@ bool Controller::removeSite(const std::string& name) {
     return editDraft([&](CatalogueEditor& editor) { return noticesOf(editor.removeSite(name)); });
 }
 
+bool Controller::setSiteSettings(const std::string& name, const SiteSettings& settings) {
+    return editDraft([&](CatalogueEditor& editor) {
+        editor.setSiteSettings(name, settings);
+        return std::vector<Notice>{};
+    });
+}
+
 bool Controller::queueSite(const std::string& name) {
     return editDraft([&](CatalogueEditor& editor) { return noticesOf(editor.queueSite(name)); });
 }
@@ -88,6 +95,7 @@ bool Controller::importOpml(const std::string& path) {
         imported = importOpmlFile(path, catalogue);
         createPrivateFolder(m_state->dataFolder());
         saveCatalogueFiles(catalogue, m_state->dataFolder());
+        catalogue.sectionMoves.clear();
     } catch (const Failure& failure) {
         show({failure.description(), Notice::Icon::Critical});
         return false;

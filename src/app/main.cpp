@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
         case bm::Command::Deliver:
             return runBookCommand(line);
         case bm::Command::Set:
+        case bm::Command::Show:
         case bm::Command::AddSite:
         case bm::Command::RemoveSite:
         case bm::Command::Queue:

@@ -9,8 +9,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/opml_site_settings.h"
 #include "settings/catalogue_files.h"
 #include "settings/site_texts.h"
+#include "settings/site_sections.h"
 #include "settings/whole_file.h"
 #include "text/ascii.h"
 #include "text/failure.h"
@@ -144,6 +146,11 @@ private:
         if (const auto problem = siteTextProblem(site))
             refuse(m_fileName, xmlGetLineNo(outline), *problem);
         m_catalogue.rows.push_back(site);
+        // A stale section of the name goes; the outline's settings replace it.
+        siteSettingsDropped(m_catalogue, site.name);
+        setSiteSettings(m_catalogue, site.name, opmlSiteSettings([&](const char* local) {
+                            return attribute(outline, local, kOpmlNamespace);
+                        }));
         result.added.push_back(site.name);
     }
 
@@ -245,7 +252,8 @@ std::string opmlDocument(const SiteCatalogue& catalogue) {
     for (const SiteEntry& site : catalogue.rows) {
         text += "    <outline type=\"rss\" text=\"" + escaped(site.name) + "\" title=\"" +
                 escaped(site.name) + "\" xmlUrl=\"" + escaped(site.indexUrl) +
-                "\" brindlemark:" + kOpmlMaskAttribute + "=\"" + escaped(site.newsMask) + "\"/>\n";
+                "\" brindlemark:" + kOpmlMaskAttribute + "=\"" + escaped(site.newsMask) + "\"" +
+                opmlSiteAttributes(siteSettingsOf(catalogue, site.name), escaped) + "/>\n";
     }
     return text + "  </body>\n</opml>\n";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/opml.h"
+#include "app/site_commands.h"
 #include "command_line.h"
 #include "settings/catalogue_editor.h"
 #include "settings/catalogue_files.h"
@@ -165,7 +166,10 @@ int exportOpml(const std::string& path) {
 int runSetupCommand(const CommandLine& line) {
     switch (line.command) {
         case Command::Set:
+            if (line.has("site")) return runSiteCommand(line);
             return setValues(line.operands);
+        case Command::Show:
+            return runSiteCommand(line);
         case Command::AddSite:
             return changeSites(addSite, line.operands);
         case Command::RemoveSite:

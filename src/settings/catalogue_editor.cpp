@@ -6,6 +6,7 @@
 
 #include "settings/catalogue_files.h"
 #include "settings/site_texts.h"
+#include "settings/site_sections.h"
 #include "text/ascii.h"
 #include "text/failure.h"
 #include "text/url_resolver.h"
@@ -83,7 +84,10 @@ std::vector<Notice> CatalogueEditor::checkSite(const SiteEntry& site,
 
 std::vector<Notice> CatalogueEditor::addSite(const SiteEntry& site) {
     std::vector<Notice> notices = checkSite(site, nullptr);
-    if (notices.empty()) m_catalogue.rows.push_back(site);
+    if (!notices.empty()) return notices;
+    m_catalogue.rows.push_back(site);
+    // A new site starts from the global values, whatever a stale section held.
+    siteSettingsDropped(m_catalogue, site.name);
     return notices;
 }
 
@@ -93,6 +97,7 @@ std::vector<Notice> CatalogueEditor::changeSite(const std::string& name, const S
     std::vector<Notice> notices = checkSite(site, &name);
     if (!notices.empty()) return notices;
     m_catalogue.rows[static_cast<std::size_t>(row)] = site;
+    siteSettingsRenamed(m_catalogue, name, site.name);
     if (const auto queued = queuedNamed(m_catalogue.queue, name); queued != m_catalogue.queue.end())
         queued->name = site.name;
     placeQueueRows();
@@ -118,6 +123,12 @@ bool CatalogueEditor::unqueueSite(const std::string& name) {
     return true;
 }
 
+bool CatalogueEditor::setSiteSettings(const std::string& name, const SiteSettings& settings) {
+    if (lastRowNamed(m_catalogue.rows, name) < 0) return false;
+    bm::setSiteSettings(m_catalogue, name, settings);
+    return true;
+}
+
 bool CatalogueEditor::moveQueued(const std::string& name, std::size_t index) {
     auto& queue = m_catalogue.queue;
     const auto queued = queuedNamed(queue, name);
@@ -137,6 +148,8 @@ std::optional<Notice> CatalogueEditor::removeSite(const std::string& name) {
                       Notice::Icon::Information};
     m_catalogue.rows.erase(m_catalogue.rows.begin() + row);
     entryRemoved(m_catalogue.unreadRows, static_cast<std::size_t>(row));
+    // Another row of the same name keeps the name's settings.
+    if (lastRowNamed(m_catalogue.rows, name) < 0) siteSettingsDropped(m_catalogue, name);
     placeQueueRows();
     return std::nullopt;
 }
@@ -150,6 +163,7 @@ void CatalogueEditor::placeQueueRows() {
 std::optional<Notice> CatalogueEditor::accept() {
     try {
         saveCatalogueFiles(m_catalogue, m_folder);
+        m_catalogue.sectionMoves.clear();
     } catch (const Failure& failure) {
         const auto icon = failure.number() == failure::kRefused ? Notice::Icon::Exclamation
                                                                 : Notice::Icon::Critical;

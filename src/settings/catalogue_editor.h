@@ -33,6 +33,10 @@ public:
     // no site bears.
     std::vector<Notice> changeSite(const std::string& name, const SiteEntry& site);
 
+    // The site's own settings (brindlemark.ini's section of it, written by
+    // accept); false for a name no site bears.
+    bool setSiteSettings(const std::string& name, const SiteSettings& settings);
+
     // "Add Site to Queue": the site joins the end of the queue; refused when
     // it is queued already. Nothing for a name no site bears.
     std::optional<Notice> queueSite(const std::string& name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "settings/site_texts.h"
+#include "settings/harvest_settings.h"
+#include "settings/site_sections.h"
 #include "settings/stored_value.h"
 #include "settings/value_reader.h"
 #include "settings/whole_file.h"
@@ -142,6 +144,10 @@ SiteCatalogue loadCatalogueFiles(const std::string& folder) {
         catalogue.queue = std::move(queue->queue);
         catalogue.unreadQueue = std::move(queue->unread);
     }
+    SiteSectionsRead sections =
+        readSiteSections(folder + "/" + kHarvestSettingsFileName, catalogue.rows);
+    catalogue.siteSettings = std::move(sections.settings);
+    catalogue.siteSettingProblems = std::move(sections.problems);
     return catalogue;
 }
 
@@ -156,6 +162,8 @@ std::vector<std::string> unreadReports(const SiteCatalogue& catalogue) {
         unreadReports(kCatalogueFileName, linesOf(catalogue.unreadRows));
     for (std::string& report : unreadReports(kQueueFileName, linesOf(catalogue.unreadQueue)))
         reports.push_back(std::move(report));
+    reports.insert(reports.end(), catalogue.siteSettingProblems.begin(),
+                   catalogue.siteSettingProblems.end());
     return reports;
 }
 
@@ -195,8 +203,14 @@ std::string formatQueue(const SiteCatalogue& catalogue) {
 void saveCatalogueFiles(const SiteCatalogue& catalogue, const std::string& folder) {
     const std::string queue = formatQueue(catalogue);
     const std::string rows = formatCatalogue(catalogue);
-    writeFilesWhole(
-        {{folder + "/" + kQueueFileName, queue}, {folder + "/" + kCatalogueFileName, rows}});
+    std::vector<std::pair<std::string, std::string>> files{
+        {folder + "/" + kQueueFileName, queue}, {folder + "/" + kCatalogueFileName, rows}};
+    // brindlemark.ini only when a site's section changes: most edits touch none.
+    const std::string iniPath = folder + "/" + kHarvestSettingsFileName;
+    const std::string iniText = readWholeFile(iniPath).value_or("");
+    if (const std::string sections = withSiteSections(iniText, catalogue); sections != iniText)
+        files.emplace_back(iniPath, sections);
+    writeFilesWhole(files);
 }
 
 }  // namespace bm

@@ -44,12 +44,13 @@ CatalogueRead loadCatalogue(const std::string& path);
 // Throws Failure kFileIo when it exists but cannot be read.
 std::optional<QueueRead> loadQueue(const std::string& path, const std::vector<SiteEntry>& rows);
 
-// news.txt, then user.txt, of folder: all a save writes back. Without a
-// file its part is empty. Throws Failure kFileIo when a file exists but
-// cannot be read.
+// news.txt, then user.txt, of folder, and the sites' own sections of
+// brindlemark.ini: all a save writes back. Without a file its part is empty. Throws Failure kFileIo
+// when a file exists but cannot be read.
 SiteCatalogue loadCatalogueFiles(const std::string& folder);
 
-// One report per stretch of news.txt and user.txt that could not be read.
+// One report per stretch of news.txt and user.txt that could not be read,
+// and per value of a site's section that could not be taken.
 std::vector<std::string> unreadReports(const SiteCatalogue& catalogue);
 
 // The row or queue entry at index is gone: what stood before a later entry
@@ -68,8 +69,10 @@ int lastRowNamed(const std::vector<SiteEntry>& rows, const std::string& name);
 std::string formatCatalogue(const SiteCatalogue& catalogue);
 std::string formatQueue(const SiteCatalogue& catalogue);
 
-// Writes user.txt then news.txt into folder, both whole or neither when a
-// write fails (Failure kFileIo), nothing when a text is refused (kRefused).
+// Writes user.txt then news.txt into folder, and the sites' sections of
+// brindlemark.ini when they change, all whole or none when a write fails
+// (Failure kFileIo), nothing when a text is refused (kRefused). The caller
+// clears the catalogue's section moves once they are written.
 void saveCatalogueFiles(const SiteCatalogue& catalogue, const std::string& folder);
 
 }  // namespace bm

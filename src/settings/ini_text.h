@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bm {
@@ -12,6 +13,13 @@ struct IniLine {
     std::string key;
     std::string value;
 };
+
+// The lines of an ini file's text, without their ends.
+std::vector<std::string> iniFileLines(const std::string& text);
+// The lines as a file's text, each ended as old's lines are (CR LF or LF).
+std::string iniFileText(const std::vector<std::string>& lines, const std::string& old);
+// Text without blanks and tabs at either end.
+std::string iniTrimmed(std::string_view text);
 
 // A text as an ini value that QSettings reads back as that one text: plain
 // when nothing in it means more to an ini reader, else in quotes.

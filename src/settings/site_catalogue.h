@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "settings/site_settings.h"
 #include "settings/unread_lines.h"
 
 namespace bm {
@@ -42,6 +44,27 @@ struct SiteCatalogue {
     std::vector<QueueEntry> queue;
     std::vector<PlacedUnreadLines> unreadRows;   // of news.txt
     std::vector<PlacedUnreadLines> unreadQueue;  // of user.txt
+
+    // Each site's own settings, by its name, as brindlemark.ini's site
+    // sections hold them; a site without an entry takes the global values.
+    std::map<std::string, SiteSettings> siteSettings;
+    // What became of sites' sections since the files were read, in the order
+    // of the edits, for a save to do to the file: a renamed site's section
+    // (with keys this version does not know) follows it; a removed site's
+    // goes, and so does a stale one of a new site's name.
+    struct SectionMove {
+        std::string from;
+        std::string to;  // empty: the section goes
+    };
+    std::vector<SectionMove> sectionMoves;
+    // One sentence per value of a site's section that could not be taken.
+    std::vector<std::string> siteSettingProblems;
 };
+
+// The settings of the site named name (the global values where unset).
+inline SiteSettings siteSettingsOf(const SiteCatalogue& catalogue, const std::string& name) {
+    const auto found = catalogue.siteSettings.find(name);
+    return found == catalogue.siteSettings.end() ? SiteSettings{} : found->second;
+}
 
 }  // namespace bm

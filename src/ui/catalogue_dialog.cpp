@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/controller.h"
+#include "ui/site_settings_panel.h"
 #include "ui/table_rows.h"
 #include "ui/widget_naming.h"
 
@@ -22,7 +23,7 @@ namespace bm {
 namespace {
 
 constexpr int kCatalogueWidth = 860;
-constexpr int kCatalogueHeight = 560;
+constexpr int kCatalogueHeight = 720;
 
 }  // namespace
 
@@ -62,6 +63,8 @@ void CatalogueDialog::buildControls() {
     form->setContentsMargins(10, 8, 10, 10);
     form->setSpacing(8);
     form->addLayout(columns, 1);
+    m_siteSettings = new SiteSettingsPanel(m_controller, this);
+    form->addWidget(m_siteSettings);
     auto* line = named(new QFrame(this), "separatorLine");
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -176,6 +179,8 @@ void CatalogueDialog::connectControls() {
             m_controller.queueSite(m_model.site(m_sorted.mapToSource(index).row()).name);
     });
     connect(m_table, &QTableView::clicked, this, &CatalogueDialog::fillBoxes);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CatalogueDialog::showSiteSettings);
     connect(m_queue, &QListWidget::itemDoubleClicked, this,
             &CatalogueDialog::removeSelectedFromQueue);
     connect(m_queue->model(), &QAbstractItemModel::rowsMoved, this, &CatalogueDialog::queueMoved);
@@ -194,6 +199,10 @@ void CatalogueDialog::connectControls() {
     connect(button("cancelButton"), &QPushButton::clicked, this, &CatalogueDialog::reject);
     const AppState& state = m_controller.state();
     connect(&state, &AppState::draftChanged, this, &CatalogueDialog::showQueue);
+    // A rename of the site shown: the panel follows it.
+    connect(&state, &AppState::draftChanged, this, [this] {
+        if (selectedSite() != m_siteSettings->site()) showSiteSettings();
+    });
     connect(&state, &AppState::siteTestChanged, this, &CatalogueDialog::showSiteTest);
 }
 
@@ -296,8 +305,12 @@ void CatalogueDialog::showSiteTest() {
     button("testSiteButton")->setEnabled(!state.siteTestRunning());
 }
 
+void CatalogueDialog::showSiteSettings() {
+    m_siteSettings->showSite(selectedSite());
+}
+
 void CatalogueDialog::accept() {
-    if (m_controller.acceptCatalogueEdit()) QDialog::accept();
+    if (m_siteSettings->valuesTaken() && m_controller.acceptCatalogueEdit()) QDialog::accept();
 }
 
 void CatalogueDialog::reject() {

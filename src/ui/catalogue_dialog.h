@@ -15,13 +15,15 @@ class QTableView;
 namespace bm {
 
 class Controller;
+class SiteSettingsPanel;
 
 // "My News Settings", a view of the controller's draft of the catalogue:
 // the catalogue as one sortable table (Name, Site Index URL, News Mask) with
 // a filter box and the whole addresses, the queue beside it (reordered by
-// drag or by Up and Down), the boxes of a new site, and "Test Site". Every
-// edit goes to the controller, which checks it; OK writes news.txt and
-// user.txt, Cancel (or closing) throws the edits away.
+// drag or by Up and Down), the boxes of a new site, "Test Site", and the
+// selected site's own settings. Every edit goes to the controller, which
+// checks it; OK writes news.txt, user.txt and the sites' sections of
+// brindlemark.ini, Cancel (or closing) throws the edits away.
 class CatalogueDialog final : public QDialog {
     Q_OBJECT
 
@@ -54,6 +56,7 @@ private:
     void testSelectedSite();
     void showSiteTest();
     void fillBoxes(const QModelIndex& index);
+    void showSiteSettings();
     QPushButton* button(const char* name) const;
 
     Controller& m_controller;
@@ -66,6 +69,7 @@ private:
     QLineEdit* m_indexUrl = nullptr;
     QLineEdit* m_mask = nullptr;
     QPlainTextEdit* m_testReport = nullptr;
+    SiteSettingsPanel* m_siteSettings = nullptr;
     bool m_showingQueue = false;
 };
 

@@ -7,8 +7,12 @@ namespace bm {
 
 CatalogueTableModel::CatalogueTableModel(Controller& controller, QObject* parent)
     : QAbstractTableModel(parent), m_controller(controller) {
+    m_shown = sites();
     connect(&controller.state(), &AppState::draftChanged, this, [this] {
+        // A site's own settings are no part of the table: its selection stays.
+        if (sites() == m_shown) return;
         beginResetModel();
+        m_shown = sites();
         endResetModel();
     });
 }

@@ -34,6 +34,8 @@ private:
     const std::vector<SiteEntry>& sites() const;
 
     Controller& m_controller;
+    // The rows as the table last showed them.
+    std::vector<SiteEntry> m_shown;
 };
 
 }  // namespace bm
