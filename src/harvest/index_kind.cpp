@@ -48,13 +48,20 @@ IndexKind indexKindOf(std::string_view bytes, std::string_view contentType) {
 
 std::string_view indexKindName(IndexKind kind) {
     switch (kind) {
-        case IndexKind::Html: return "HTML page";
-        case IndexKind::Rss: return "RSS feed";
-        case IndexKind::Atom: return "Atom feed";
-        case IndexKind::JsonFeed: return "JSON feed";
-        case IndexKind::Sitemap: return "sitemap";
-        case IndexKind::NewsSitemap: return "news sitemap";
-        case IndexKind::SitemapIndex: return "sitemap index";
+        case IndexKind::Html:
+            return "HTML page";
+        case IndexKind::Rss:
+            return "RSS feed";
+        case IndexKind::Atom:
+            return "Atom feed";
+        case IndexKind::JsonFeed:
+            return "JSON feed";
+        case IndexKind::Sitemap:
+            return "sitemap";
+        case IndexKind::NewsSitemap:
+            return "news sitemap";
+        case IndexKind::SitemapIndex:
+            return "sitemap index";
     }
     return "HTML page";
 }

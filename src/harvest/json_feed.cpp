@@ -89,8 +89,11 @@ std::optional<FeedReading> readJsonFeed(std::string_view utf8Page, std::string_v
     for (const QJsonValue& value : feed->value(QLatin1String("items")).toArray()) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        items.push_back({firstText(item, {"url", "external_url"}), itemDate(item), {},
-                         text(item, "title"), itemContent(item)});
+        items.push_back({firstText(item, {"url", "external_url"}),
+                         itemDate(item),
+                         {},
+                         text(item, "title"),
+                         itemContent(item)});
     }
     return feedReading(items, pageUrl, mask, oldest);
 }

@@ -97,11 +97,20 @@ private:
 
     void keepField() {
         switch (m_field) {
-            case Field::Loc: m_entry.loc = std::move(m_text); break;
-            case Field::LastModified: m_entry.lastModified = std::move(m_text); break;
-            case Field::NewsTitle: m_entry.title = std::move(m_text); break;
-            case Field::NewsDate: m_entry.published = std::move(m_text); break;
-            case Field::None: break;
+            case Field::Loc:
+                m_entry.loc = std::move(m_text);
+                break;
+            case Field::LastModified:
+                m_entry.lastModified = std::move(m_text);
+                break;
+            case Field::NewsTitle:
+                m_entry.title = std::move(m_text);
+                break;
+            case Field::NewsDate:
+                m_entry.published = std::move(m_text);
+                break;
+            case Field::None:
+                break;
         }
         m_text.clear();
     }
@@ -161,8 +170,8 @@ void entityDeclaration(void* context, const xmlChar* name, int, const xmlChar*, 
     eventsOf(context).entityDeclared(nameOf(name));
 }
 
-void unparsedEntityDeclaration(void* context, const xmlChar* name, const xmlChar*,
-                               const xmlChar*, const xmlChar*) {
+void unparsedEntityDeclaration(void* context, const xmlChar* name, const xmlChar*, const xmlChar*,
+                               const xmlChar*) {
     eventsOf(context).entityDeclared(nameOf(name));
 }
 

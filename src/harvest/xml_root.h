@@ -10,8 +10,8 @@ namespace bm {
 // byte-order mark, the XML declaration, comments, processing instructions
 // and a doctype), without an XML parse.
 struct XmlRoot {
-    std::string_view localName;  // the name without its prefix
-    std::string_view startTag;   // from "<" to the first ">" after it, or the page's end
+    std::string_view localName;   // the name without its prefix
+    std::string_view startTag;    // from "<" to the first ">" after it, or the page's end
     std::size_t markupStart = 0;  // where the markup begins: past the mark and blanks
 };
 
