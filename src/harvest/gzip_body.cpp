@@ -76,7 +76,7 @@ std::string gunzip(std::string_view bytes, std::int64_t maxBytes) {
     // One byte past the limit tells a body of exactly the limit from a larger one.
     const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(maxBytes, 0)) + 1;
     const Unpacked state = unpack(bytes, limit, out, message);
-    if (state == Unpacked::Full) {
+    if (state == Unpacked::Full || out.size() > static_cast<std::size_t>(maxBytes)) {
         constexpr std::int64_t kMebibyte = 1024 * 1024;
         const std::string size = maxBytes % kMebibyte == 0
                                      ? std::to_string(maxBytes / kMebibyte) + " MiB"
