@@ -4,6 +4,7 @@
 #include "engine/site_articles.h"
 #include "engine/status_log.h"
 #include "harvest/page_reading.h"
+#include "harvest/sitemap_reading.h"
 
 namespace bm {
 
@@ -24,8 +25,10 @@ void IndexPhase::start(std::vector<Section> sections, const CivilDate& today, in
     m_oldestArticleDays = oldestArticleDays;
     m_imagesEnabled = imagesEnabled;
     m_done = std::move(done);
-    for (Section& section : sections)
-        m_sections.push_back({std::move(section), {}, {}, {}, {}, false, false});
+    for (Section& section : sections) {
+        m_sections.emplace_back();
+        m_sections.back().section = std::move(section);
+    }
     for (std::size_t index = 0; index < m_sections.size(); ++index) fetchIndex(index);
     advance();
 }
@@ -81,8 +84,12 @@ void IndexPhase::advance() {
     bool changed = false;
     while (!m_stopped && m_next < m_sections.size() && m_sections[m_next].settled) {
         Pending& pending = m_sections[m_next];
-        if (!pending.dropped && pending.result) harvest(pending);
+        if (!pending.dropped && pending.result && !pending.harvested) harvest(pending);
+        pending.harvested = true;
+        // A sitemap index's sitemaps go on arriving; the last one goes on.
+        if (pending.sitemapsWaiting > 0) break;
         pending.result.reset();
+        pending.sitemaps.clear();
         ++m_next;
         changed = true;
     }
@@ -113,15 +120,31 @@ void IndexPhase::harvest(Pending& pending) {
         m_validators.erase(pending.address);
     else
         m_validators[pending.address] = {result.etag, result.lastModified};
-    std::string mask;
-    if (!m_policy.run([&] { mask = fillDate(pending.section.site.newsMask, m_today); })) return;
+    if (!m_policy.run([&] { pending.mask = fillDate(pending.section.site.newsMask, m_today); }))
+        return;
     const SiteSettings& settings = pending.section.settings;
-    const CivilDate oldest =
-        daysBefore(m_today, settings.oldestArticleDays.value_or(m_oldestArticleDays));
+    pending.oldest = daysBefore(m_today, settings.oldestArticleDays.value_or(m_oldestArticleDays));
     IndexLinks index;
-    m_policy.run(
-        [&] { index = readIndex(result.body, result.contentType, result.finalUrl, mask, oldest); });
-    SiteArticles chosen(pending.section, index, m_imagesEnabled, result.origin);
+    m_policy.run([&] {
+        index = readIndex(result.body, result.contentType, result.finalUrl, pending.mask,
+                          pending.oldest);
+    });
+    if (index.kind == IndexKind::SitemapIndex && !index.sitemaps.empty()) {
+        fetchSitemaps(static_cast<std::size_t>(&pending - m_sections.data()), std::move(index));
+        return;
+    }
+    take(pending, index);
+}
+
+void IndexPhase::take(Pending& pending, const IndexLinks& index) {
+    const std::string& site = pending.section.entry.name;
+    if (index.entriesLeftOut > 0)
+        m_policy.run([&] {
+            m_observer.statusChanged(site + ": " + std::to_string(index.entriesLeftOut) +
+                                     " addresses past the " + std::to_string(kMaxSitemapEntries) +
+                                     " a sitemap may list are left out.");
+        });
+    SiteArticles chosen(pending.section, index, m_imagesEnabled, pending.result->origin);
     if (const auto line = chosen.sourceLine())
         m_policy.run([&] { m_observer.statusChanged(*line); });
     std::vector<std::string> added;
@@ -140,7 +163,7 @@ void IndexPhase::harvest(Pending& pending) {
         added.push_back(link);
         found.push_back({link, site, ArticleState::Waiting, {}, 0});
         document->cookies = pending.cookies;
-        document->followPages = settings.followPages;
+        document->followPages = pending.section.settings.followPages;
         m_documents.push_back(std::move(*document));
     }
     if (!added.empty()) {
@@ -173,6 +196,7 @@ void IndexPhase::dropSection(const std::string& name) {
         pending.result.reset();
         if (pending.fetch) m_transfer.cancel(*pending.fetch);
         pending.fetch.reset();
+        cancelSitemaps(pending);
         const std::size_t next = m_next;
         advance();
         if (m_next == next && !m_stopped) showSectionsLeft();
@@ -186,6 +210,7 @@ void IndexPhase::stop() {
     for (Pending& pending : m_sections) {
         if (pending.fetch) m_transfer.cancel(*pending.fetch);
         pending.fetch.reset();
+        cancelSitemaps(pending);
     }
 }
 

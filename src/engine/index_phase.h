@@ -11,6 +11,7 @@
 #include "engine/cycle_observer.h"
 #include "engine/error_policy.h"
 #include "engine/serial_actions.h"
+#include "harvest/page_reading.h"
 #include "net/transfer.h"
 #include "settings/delivery_history.h"
 #include "settings/index_validators.h"
@@ -54,6 +55,13 @@ public:
     const ValidatorsByAddress& validators() const { return m_validators; }
 
 private:
+    // A sitemap that a sitemap index names.
+    struct ChildSitemap {
+        std::string address;
+        std::optional<Transfer::FetchId> fetch;
+        std::optional<FetchResult> result;
+    };
+
     struct Pending {
         Section section;
         std::string address;
@@ -62,6 +70,14 @@ private:
         std::optional<FetchResult> result;
         bool settled = false;  // nothing more to wait for
         bool dropped = false;
+        // A sitemap index read: its sitemaps, fetched once it is the site
+        // read next; the site is read when they have all arrived.
+        std::optional<IndexLinks> sitemapIndex;
+        std::vector<ChildSitemap> sitemaps;
+        std::size_t sitemapsWaiting = 0;
+        bool harvested = false;
+        std::string mask;
+        CivilDate oldest;
     };
 
     void fetchIndex(std::size_t index);
@@ -71,6 +87,12 @@ private:
     void arrived(std::size_t index, FetchResult result);
     void advance();
     void harvest(Pending& pending);
+    void take(Pending& pending, const IndexLinks& index);
+    // index_phase_sitemaps.cpp: a sitemap index's sitemaps.
+    void fetchSitemaps(std::size_t place, IndexLinks index);
+    void sitemapArrived(std::size_t place, std::size_t child, FetchResult result);
+    void readSitemaps(Pending& pending);
+    void cancelSitemaps(Pending& pending);
     void indexFailed(const Pending& pending, const std::string& reason);
     void settleRead(const std::string& site, int added, const SiteTally& tally);
     void showSectionsLeft();

@@ -60,7 +60,11 @@ std::optional<Document> SiteArticles::take(std::size_t place) {
 }
 
 std::optional<std::string> SiteArticles::sourceLine() const {
-    if (!m_index.feed || m_index.feed->entries.empty() ||
+    // A sitemap's items never carry a text: there is no choice to tell.
+    const bool sitemap = m_index.kind == IndexKind::Sitemap ||
+                         m_index.kind == IndexKind::NewsSitemap ||
+                         m_index.kind == IndexKind::SitemapIndex;
+    if (!m_index.feed || m_index.feed->entries.empty() || sitemap ||
         m_section.settings.articleSource != ArticleSource::Auto)
         return std::nullopt;
     const std::string& site = m_section.entry.name;

@@ -4,22 +4,17 @@
 #include <libxml/tree.h>
 
 #include <climits>
-#include <cstdio>
 #include <memory>
-#include <tuple>
 
 #include "harvest/feed_dates.h"
+#include "harvest/feed_items.h"
 #include "harvest/link_harvest.h"
+#include "harvest/xml_root.h"
 #include "text/ascii.h"
-#include "text/strip_tags.h"
 #include "text/url_resolver.h"
 
 namespace bm {
 namespace {
-
-bool isBefore(const CivilDate& date, const CivilDate& other) {
-    return std::tie(date.year, date.month, date.day) < std::tie(other.year, other.month, other.day);
-}
 
 enum class FeedKind { Rss, Rdf, Atom };
 
@@ -68,14 +63,6 @@ std::string attribute(const xmlNode* element, const char* name, const char* ns =
     xmlFree(value);
     return text;
 }
-
-struct FeedItem {
-    std::string href;
-    std::optional<CivilDate> date;
-    std::string base;  // empty: the page's address
-    std::string title;
-    std::string content;  // the full text as HTML
-};
 
 struct DateField {
     std::string_view localName;
@@ -182,27 +169,6 @@ std::string innerMarkup(const xmlNode* element) {
     return markup;
 }
 
-// Plain text as HTML: escaped, a blank line between paragraphs.
-std::string textAsHtml(std::string_view text) {
-    std::string html = "<p>";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' && text.substr(i + 1).starts_with("\n")) {
-            html += "</p><p>";
-            ++i;
-        } else if (c == '<') {
-            html += "&lt;";
-        } else if (c == '>') {
-            html += "&gt;";
-        } else if (c == '&') {
-            html += "&amp;";
-        } else {
-            html += c;
-        }
-    }
-    return html + "</p>";
-}
-
 // An Atom entry's own text as HTML; none when it points elsewhere (src) or
 // is of a type that is no text.
 std::string atomContent(const xmlNode* content) {
@@ -235,38 +201,15 @@ std::vector<FeedItem> atomItems(const xmlNode* root, std::string_view pageUrl) {
     return items;
 }
 
-// The kind of feed the page's first element names (past the XML
-// declaration, comments, processing instructions and a doctype), and where
-// the markup starts. HTML pages end here without an XML parse.
+// The kind of feed the page's first element names, and where the markup
+// starts. HTML pages end here without an XML parse.
 std::optional<FeedKind> feedKind(std::string_view page, std::size_t& start) {
-    std::size_t pos = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < page.size() && ascii::isBlank(page[pos])) ++pos;
-    start = pos;
-    while ((pos = page.find('<', pos)) != std::string_view::npos) {
-        const std::string_view rest = page.substr(pos);
-        std::size_t end;
-        if (rest.starts_with("<?")) {
-            end = page.find("?>", pos);
-        } else if (rest.starts_with("<!--")) {
-            end = page.find("-->", pos);
-        } else if (rest.starts_with("<!")) {
-            // A doctype, perhaps with an internal subset in brackets.
-            const std::size_t bracket = page.find_first_of("[>", pos);
-            end = bracket != std::string_view::npos && page[bracket] == '['
-                      ? page.find("]", bracket)
-                      : bracket;
-            if (end != std::string_view::npos) end = page.find('>', end);
-        } else {
-            std::string_view name = rest.substr(1, rest.find_first_of(" \t\r\n/>") - 1);
-            name = name.substr(name.find(':') == std::string_view::npos ? 0 : name.find(':') + 1);
-            if (name == "rss") return FeedKind::Rss;
-            if (name == "RDF") return FeedKind::Rdf;
-            if (name == "feed") return FeedKind::Atom;
-            return std::nullopt;
-        }
-        if (end == std::string_view::npos) return std::nullopt;
-        pos = end + 1;
-    }
+    const auto root = xmlRootOf(page);
+    if (!root) return std::nullopt;
+    start = root->markupStart;
+    if (root->localName == "rss") return FeedKind::Rss;
+    if (root->localName == "RDF") return FeedKind::Rdf;
+    if (root->localName == "feed") return FeedKind::Atom;
     return std::nullopt;
 }
 
@@ -302,41 +245,6 @@ bool rootMatches(const xmlNode* root, FeedKind kind) {
     return false;
 }
 
-// A title as plain text on one line: a feed's titles often carry markup,
-// or references escaped twice.
-std::string plainTitle(std::string_view title) {
-    const std::string text = stripTags(title);
-    std::string line;
-    for (const char c : text) {
-        if (ascii::isBlank(c)) {
-            if (!line.empty() && line.back() != ' ') line += ' ';
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
-int wordsIn(std::string_view html) {
-    const std::string text = stripTags(html);
-    int words = 0;
-    bool inWord = false;
-    for (const char c : text) {
-        const bool blank = ascii::isBlank(c);
-        if (!blank && !inWord) ++words;
-        inWord = !blank;
-    }
-    return words;
-}
-
-std::string isoDay(const std::optional<CivilDate>& date) {
-    if (!date) return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> feedLinks(std::string_view utf8Page,
@@ -361,29 +269,7 @@ std::optional<FeedReading> readFeed(std::string_view utf8Page, std::string_view 
     const std::vector<FeedItem> items = *kind == FeedKind::Rss   ? rssItems(root)
                                         : *kind == FeedKind::Rdf ? rdfItems(root)
                                                                  : atomItems(root, pageUrl);
-    LinkCollector links(mask);
-    const UrlResolver pageResolver(pageUrl);
-    FeedReading feed;
-    for (const auto& item : items) {
-        if (ascii::trimBlanks(item.href).empty()) continue;  // not the feed's own address
-        if (item.date && isBefore(*item.date, oldest)) {
-            ++feed.tooOld;
-            continue;
-        }
-        const std::size_t before = links.size();
-        if (item.base.empty()) {
-            links.add(item.href, pageResolver);
-        } else {
-            links.add(item.href, UrlResolver(item.base));
-        }
-        if (links.size() == before) continue;
-        feed.entries.push_back(
-            {{}, plainTitle(item.title), isoDay(item.date), item.content, wordsIn(item.content)});
-    }
-    std::vector<std::string> addresses = links.take();
-    for (std::size_t i = 0; i < feed.entries.size(); ++i)
-        feed.entries[i].link = std::move(addresses[i]);
-    return feed;
+    return feedReading(items, pageUrl, mask, oldest);
 }
 
 }  // namespace bm

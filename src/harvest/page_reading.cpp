@@ -1,15 +1,23 @@
 #include "harvest/page_reading.h"
 
+#include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
+#include "harvest/feed_items.h"
 #include "harvest/feed_links.h"
+#include "harvest/gzip_body.h"
+#include "harvest/json_feed.h"
 #include "harvest/link_harvest.h"
 #include "harvest/next_page.h"
 #include "harvest/page_text.h"
+#include "harvest/sitemap_reading.h"
 #include "html/html_document.h"
 #include "text/ascii.h"
 #include "text/charset.h"
+#include "text/page_limits.h"
 #include "text/strip_tags.h"
+#include "text/url_resolver.h"
 
 namespace bm {
 
@@ -64,19 +72,84 @@ ArticleText readFeedItem(const FeedEntry& entry) {
     return text;
 }
 
+namespace {
+
+IndexLinks feedIndex(FeedReading feed, IndexKind kind) {
+    IndexLinks index;
+    for (const FeedEntry& entry : feed.entries) index.links.push_back(entry.link);
+    index.feed = std::move(feed);
+    index.kind = kind;
+    return index;
+}
+
+// A sitemap index's sitemaps as addresses, each once, the first few.
+IndexLinks sitemapIndex(const std::vector<std::string>& sitemaps, std::string_view pageUrl,
+                        int leftOut) {
+    LinkCollector links("");
+    const UrlResolver resolver(pageUrl);
+    for (const std::string& href : sitemaps) links.add(href, resolver);
+    IndexLinks index;
+    index.kind = IndexKind::SitemapIndex;
+    index.sitemaps = links.take();
+    const auto most = static_cast<std::size_t>(kMaxChildSitemaps);
+    if (index.sitemaps.size() > most) {
+        leftOut += static_cast<int>(index.sitemaps.size() - most);
+        index.sitemaps.resize(most);
+    }
+    index.entriesLeftOut = leftOut;
+    return index;
+}
+
+std::optional<IndexLinks> sitemapLinks(std::string_view page, std::string_view pageUrl,
+                                       std::string_view mask, const CivilDate& oldest) {
+    auto sitemap = readSitemap(page);
+    if (!sitemap) return std::nullopt;
+    if (sitemap->isIndex) return sitemapIndex(sitemap->sitemaps, pageUrl, sitemap->entriesLeftOut);
+    const bool news = std::any_of(sitemap->items.begin(), sitemap->items.end(),
+                                  [](const FeedItem& item) { return !item.title.empty(); });
+    IndexLinks index = feedIndex(feedReading(sitemap->items, pageUrl, mask, oldest),
+                                 news ? IndexKind::NewsSitemap : IndexKind::Sitemap);
+    index.entriesLeftOut = sitemap->entriesLeftOut;
+    return index;
+}
+
+}  // namespace
+
 IndexLinks readIndex(std::string_view bytes, std::string_view contentType, std::string_view pageUrl,
                      std::string_view mask, const CivilDate& oldest) {
-    const std::string page = decodeToUtf8(bytes, contentType);
-    if (auto feed = readFeed(page, pageUrl, mask, oldest)) {
-        IndexLinks index;
-        for (const FeedEntry& entry : feed->entries) index.links.push_back(entry.link);
-        index.feed = std::move(feed);
-        return index;
+    std::string unpacked;
+    if (isGzip(bytes)) {
+        unpacked = gunzip(bytes, kMaxPageBytes);
+        bytes = unpacked;
     }
+    std::string page = decodeToUtf8(bytes, contentType);
+    std::string().swap(unpacked);
+    if (auto feed = readJsonFeed(page, contentType, pageUrl, mask, oldest))
+        return feedIndex(std::move(*feed), IndexKind::JsonFeed);
+    if (auto sitemap = sitemapLinks(page, pageUrl, mask, oldest)) return std::move(*sitemap);
+    if (auto feed = readFeed(page, pageUrl, mask, oldest))
+        return feedIndex(std::move(*feed), indexKindOf(page, contentType));
     const HtmlDocument document(page);
     const std::string title = ascii::toLower(pageTitle(document).value_or(""));
-    if (title.find("404 not found") != std::string::npos) return {{}, true, std::nullopt};
-    return {harvestLinks(document, pageUrl, mask), false, std::nullopt};
+    IndexLinks index;
+    if (title.find("404 not found") != std::string::npos)
+        index.notFound = true;
+    else
+        index.links = harvestLinks(document, pageUrl, mask);
+    return index;
+}
+
+void addSitemapLinks(IndexLinks& into, IndexLinks sitemap) {
+    if (!sitemap.feed) return;
+    if (!into.feed) into.feed = FeedReading{};
+    into.feed->tooOld += sitemap.feed->tooOld;
+    into.entriesLeftOut += sitemap.entriesLeftOut;
+    std::unordered_set<std::string> known(into.links.begin(), into.links.end());
+    for (FeedEntry& entry : sitemap.feed->entries) {
+        if (!known.insert(entry.link).second) continue;
+        into.links.push_back(entry.link);
+        into.feed->entries.push_back(std::move(entry));
+    }
 }
 
 CivilDate daysBefore(const CivilDate& date, int days) {

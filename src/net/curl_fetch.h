@@ -15,6 +15,7 @@
 #include "net/socket_ledger.h"
 #include "net/transfer.h"
 #include "net/transfer_states.h"
+#include "text/page_limits.h"
 
 namespace bm {
 
@@ -26,7 +27,7 @@ struct TransferLimits {
     // A fetch that takes longer than this, however fast it moves, fails.
     std::chrono::seconds fetchTime{120};
     // A body (as decoded) larger than this fails.
-    std::int64_t maxBodyBytes = std::int64_t{64} * 1024 * 1024;
+    std::int64_t maxBodyBytes = kMaxPageBytes;
     // The bodies of all fetches under way hold at most about this much; past
     // it, later fetches wait for earlier ones to end.
     std::int64_t bodiesInFlight = std::int64_t{128} * 1024 * 1024;

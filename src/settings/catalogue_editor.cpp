@@ -34,7 +34,8 @@ std::string lowerPath(const std::string& address) {
 
 bool looksLikeFeedAddress(const std::string& address) {
     const std::string path = lowerPath(address);
-    static const std::array<const char*, 5> kEndings{".rss", ".xml", ".atom", ".rdf", "/rss"};
+    static const std::array<const char*, 7> kEndings{".rss", ".xml",  ".atom",  ".rdf",
+                                                     "/rss", ".json", ".xml.gz"};
     static const std::array<const char*, 6> kSegments{"/feed", "/feeds/", "/rss/",
                                                       "/atom", "/rss2",   "/feed/"};
     const auto endsWith = [&](const char* end) { return path.ends_with(end); };

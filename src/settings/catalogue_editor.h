@@ -67,8 +67,9 @@ private:
     std::string m_folder;
 };
 
-// Whether an index address reads as a feed's (RSS, RDF or Atom): a feed's
-// items are all the day's articles, so it needs no news mask.
+// Whether an index address reads as a feed's (RSS, RDF, Atom, JSON Feed)
+// or a sitemap's (gzipped too): their items are all the day's articles, so
+// it needs no news mask.
 bool looksLikeFeedAddress(const std::string& address);
 
 }  // namespace bm

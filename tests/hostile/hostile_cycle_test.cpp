@@ -193,6 +193,49 @@ TEST(HostileCycle, FetchesPastTheirTimeFailAndTheOtherSiteMakesTheBook) {
     EXPECT_FALSE(std::filesystem::exists(home.file("temp.dat")));
 }
 
+// Sitemaps that would make the reader expand, fetch or hold without bound:
+// each is one error report within the limits, as an index of its own and as
+// one of a sitemap index's sitemaps, and the good sitemap's story makes the
+// book.
+TEST(HostileCycle, HostileSitemapsAreRefusedWithinTheLimits) {
+    HostileServer server;
+    TempFolder home;
+    server.setPage("one", article("First"));
+    server.setPage("news",
+                   "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"><url><loc>" +
+                       server.url("/good/one") + "</loc></url></urlset>");
+    const Lines children = {"/sitemap-laughs", "/sitemap-entity", "/sitemap-huge",
+                            "/sitemap-bomb.xml.gz", "/good/news"};
+    std::string index = "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+    for (const std::string& child : children)
+        index += "<sitemap><loc>" + server.url(child) + "</loc></sitemap>";
+    server.setPage("sitemaps", index + "</sitemapindex>");
+    writeDataFolder(
+        home,
+        {{"Bomb", server.url("/sitemap-bomb.xml.gz")}, {"Sitemaps", server.url("/good/sitemaps")}},
+        "");
+
+    const ProgramRun run = runProgram(BM_PROGRAM_PATH, {"/auto"}, home.path(), kRunLimitMs);
+    ASSERT_TRUE(run.finished) << "the cycle did not end within its limits";
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+    const std::string unpacked =
+        "Maximum file size exceeded: the gzipped document is larger than 64 MiB unpacked.";
+    const Lines expected = {unpacked, "The sitemap declares an entity (\"lol0\")",
+                            "The sitemap declares an entity (\"secret\")",
+                            "Maximum file size exceeded: the document is larger than 64 MiB.",
+                            unpacked};
+    const Lines reports = errorReports(run.out);
+    ASSERT_EQ(reports.size(), expected.size()) << run.out;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(reports[i].rfind(expected[i], 0), 0u) << reports[i];
+    for (const std::string& child : children)
+        EXPECT_EQ(server.timesRequested(child), child == "/sitemap-bomb.xml.gz" ? 2 : 1) << child;
+
+    const std::string chapters = zipText(home.file("book.epub"), ".xhtml");
+    EXPECT_NE(chapters.find("The First story."), std::string::npos) << chapters.substr(0, 2000);
+}
+
 }  // namespace
 }  // namespace bm::test
 

@@ -180,9 +180,11 @@ TEST_F(CatalogueEditorTest, AChangedSiteIsCheckedAndItsQueueEntryFollowsItsName)
 TEST_F(CatalogueEditorTest, AFeedNeedsNoMaskAPageDoes) {
     EXPECT_TRUE(m_editor.addSite({"Feed", "http://f.example/feed.xml", ""}).empty());
     EXPECT_TRUE(m_editor.addSite({"Atom", "https://a.example/atom", ""}).empty());
+    EXPECT_TRUE(m_editor.addSite({"Json", "https://j.example/feed.json", ""}).empty());
+    EXPECT_TRUE(m_editor.addSite({"Gzipped", "https://s.example/news-sitemap.xml.gz", ""}).empty());
     EXPECT_EQ(m_editor.addSite({"Page", "http://p.example/index.html", ""}),
               (std::vector<Notice>{{"You must supply a news mask.", Icon::Exclamation}}));
-    EXPECT_EQ(m_catalogue.rows.size(), 2u);
+    EXPECT_EQ(m_catalogue.rows.size(), 4u);
 }
 
 TEST_F(CatalogueEditorTest, OkWritesBothFiles) {

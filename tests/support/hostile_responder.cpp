@@ -105,6 +105,37 @@ bool bomb(ClientSocket& client) {
     return false;
 }
 
+// Ten entities, each ten of the one before: a billion "lol"s in a few bytes.
+std::string billionLaughsSitemap() {
+    std::string document = "<?xml version=\"1.0\"?>\n<!DOCTYPE urlset [\n<!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i < 10; ++i) {
+        document += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) document += "&lol" + std::to_string(i - 1) + ";";
+        document += "\">\n";
+    }
+    return document + "]>\n<urlset><url><loc>http://127.0.0.1/&lol9;</loc></url></urlset>\n";
+}
+
+constexpr std::string_view externalEntitySitemap =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE urlset [<!ENTITY secret SYSTEM "
+    "\"file:///etc/passwd\">]>\n<urlset><url><loc>http://127.0.0.1/&secret;</loc></url></urlset>\n";
+
+// 100 MB of <url> entries, a mebibyte at a time, until the client goes.
+bool hugeSitemap(ClientSocket& client) {
+    std::string piece;
+    while (piece.size() < (std::size_t{1} << 20))
+        piece += "<url><loc>http://127.0.0.1:1/x</loc></url>\n";
+    const std::string start =
+        "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    const std::size_t pieces = 100;
+    const std::string headers =
+        "Content-Type: application/xml\r\n" + lengthHeader(start.size() + pieces * piece.size());
+    if (!client.send(head("HTTP/1.1 200 OK", headers, false) + start)) return false;
+    for (std::size_t i = 0; i < pieces && client.send(piece); ++i) {
+    }
+    return false;
+}
+
 std::string randomBytes(std::size_t length) {
     std::mt19937 generator(20240611);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -169,6 +200,17 @@ bool HostileResponder::respond(const RequestHead& request, ClientSocket& client)
     if (path.rfind(dripPrefix, 0) == 0) return drip(client);
     if (path == "/slow-head") return slowHead(client);
     if (path == "/bomb") return bomb(client);
+    if (path == "/sitemap-laughs")
+        return sendWhole(client, request, "HTTP/1.1 200 OK", "Content-Type: application/xml\r\n",
+                         billionLaughsSitemap());
+    if (path == "/sitemap-entity")
+        return sendWhole(client, request, "HTTP/1.1 200 OK", "Content-Type: application/xml\r\n",
+                         std::string(externalEntitySitemap));
+    if (path == "/sitemap-huge") return hugeSitemap(client);
+    // Served as the file it is, not as a content coding the transfer would undo.
+    if (path == "/sitemap-bomb.xml.gz")
+        return sendWhole(client, request, "HTTP/1.1 200 OK", "Content-Type: application/gzip\r\n",
+                         gzipBomb());
     if (path == "/bad-status") return badStatus(client);
     if (path == "/huge-header") return hugeHeader(client);
     if (path == "/binary")

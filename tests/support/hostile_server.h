@@ -27,6 +27,10 @@ namespace bm::test {
 //                 the server goes
 //   /slow-head    200 with one header line every 250 ms for 3 s, then "<p>at last</p>"
 //   /bomb         Content-Encoding: gzip, ~260 KB that inflate to 256 MiB of zeros
+//   /sitemap-laughs       a sitemap declaring a billion laughs of entities
+//   /sitemap-entity       a sitemap declaring an external entity (file:///etc/passwd)
+//   /sitemap-huge         Content-Length 100 MB of <url> entries, until the client goes
+//   /sitemap-bomb.xml.gz  the /bomb bytes as an application/gzip file, no content coding
 //   /loop         302 to itself; /loop-a and /loop-b redirect to each other
 //   /to-file      302 to file:///etc/passwd; /to-ftp to ftp://127.0.0.1:1/x;
 //   /to-gopher    302 to gopher://127.0.0.1/
