@@ -35,6 +35,7 @@ enum class Command {
     ImportOpml,
     ExportOpml,
     TestSite,
+    Discover,
     Help,
     Version,
 };
