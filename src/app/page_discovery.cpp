@@ -34,7 +34,9 @@ std::string bareType(std::string_view type) {
 }
 
 bool namesAlternate(const std::string& rel) {
-    const std::string words = " " + collapsedBlanks(ascii::toLower(rel)) + " ";
+    std::string words(1, ' ');
+    words += collapsedBlanks(ascii::toLower(rel));
+    words += ' ';
     return words.find(" alternate ") != std::string::npos;
 }
 

@@ -19,7 +19,8 @@ class Controller;
 // "My News Settings", a view of the controller's draft of the catalogue:
 // the catalogue as one sortable table (Name, Site Index URL, News Mask) with
 // a filter box and the whole addresses, the queue beside it (reordered by
-// drag or by Up and Down), the boxes of a new site, and "Test Site". Every
+// drag or by Up and Down), the boxes of a new site with "Find" (what a cycle
+// could read at the address typed, to fill them from), and "Test Site". Every
 // edit goes to the controller, which checks it; OK writes news.txt and
 // user.txt, Cancel (or closing) throws the edits away.
 class CatalogueDialog final : public QDialog {
@@ -55,6 +56,12 @@ private:
     void showSiteTest();
     void fillBoxes(const QModelIndex& index);
     QPushButton* button(const char* name) const;
+    // "Find": the proposals of the address typed, and the one chosen.
+    QWidget* findButton();
+    QListWidget* proposalList();
+    void findIndexes();
+    void showDiscovery();
+    void chooseProposal(int row);
 
     Controller& m_controller;
     CatalogueTableModel m_model;
@@ -66,6 +73,7 @@ private:
     QLineEdit* m_indexUrl = nullptr;
     QLineEdit* m_mask = nullptr;
     QPlainTextEdit* m_testReport = nullptr;
+    QListWidget* m_proposals = nullptr;
     bool m_showingQueue = false;
 };
 
