@@ -106,7 +106,8 @@ TEST_F(DiscoverCommandTest, JsonGivesTheSameForScripts) {
     QStringList tried;
     for (const QJsonValue& attempt : object["tried"].toArray())
         tried << attempt["address"].toString() + " " + attempt["outcome"].toString();
-    EXPECT_TRUE(tried.contains(QString::fromStdString(server.url("/robots.txt") + " HTTP 404")))
+    EXPECT_TRUE(
+        tried.contains(QString::fromStdString(server.url("/robots.txt") + " HTTP 404 Not Found")))
         << tried.join('\n').toStdString();
 }
 

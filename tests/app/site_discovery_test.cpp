@@ -5,7 +5,6 @@
 // stands for a public site.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -347,12 +346,3 @@ TEST_F(SiteDiscoveryTest, ARedirectToAPrivateAddressIsRefused) {
 
 }  // namespace
 }  // namespace bm::test
-
-int main(int argc, char** argv) {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        unsetenv(name);
-    QCoreApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
