@@ -55,6 +55,12 @@ void AppState::setLastBook(const std::string& path) {
     emit lastBookChanged();
 }
 
+void AppState::setDiscovery(bool running, std::optional<DiscoveryReport> report) {
+    m_discoveryRunning = running;
+    m_discoveryReport = std::move(report);
+    emit discoveryChanged();
+}
+
 void AppState::setSiteTest(bool running, const std::string& report) {
     m_siteTestRunning = running;
     m_siteTestReport = report;

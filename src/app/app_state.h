@@ -6,6 +6,7 @@
 
 #include "app/articles_model.h"
 #include "app/log_model.h"
+#include "app/site_discovery.h"
 #include "app/sites_model.h"
 #include "engine/cycle_observer.h"
 #include "settings/ini_settings.h"
@@ -47,6 +48,10 @@ public:
     // "Test Site": whether one runs, and what the last one found.
     bool siteTestRunning() const { return m_siteTestRunning; }
     const std::string& siteTestReport() const { return m_siteTestReport; }
+    // "Find" in "My News Settings": whether discovery runs, and what the last
+    // one found (none before the first, or once cancelled).
+    bool discoveryRunning() const { return m_discoveryRunning; }
+    const std::optional<DiscoveryReport>& discoveryReport() const { return m_discoveryReport; }
     // The mail password's keyring: whether it is being asked, and its last
     // answer, in one line.
     bool keyringBusy() const { return m_keyringBusy; }
@@ -75,6 +80,7 @@ signals:
     void lastBookChanged();
     void siteTestChanged();
     void keyringChanged();
+    void discoveryChanged();
 
 private:
     friend class Controller;
@@ -91,6 +97,7 @@ private:
     void setLastBook(const std::string& path);
     void setSiteTest(bool running, const std::string& report);
     void setKeyring(bool busy, const std::string& report);
+    void setDiscovery(bool running, std::optional<DiscoveryReport> report);
 
     std::string m_dataFolder;
     Options m_options;
@@ -110,6 +117,8 @@ private:
     std::string m_siteTestReport;
     bool m_keyringBusy = false;
     std::string m_keyringReport;
+    bool m_discoveryRunning = false;
+    std::optional<DiscoveryReport> m_discoveryReport;
     SitesModel m_sites;
     ArticlesModel m_articles;
     LogModel m_log;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <string_view>
 
 #include "app/program_version.h"
 #include "settings/data_folder.h"
@@ -115,6 +116,14 @@ const std::vector<CommandRow>& commandTable() {
          false,
          "fetch a site's index now: how many of today's links its mask takes, the first ten "
          "titles, and the first article's title and first paragraph"},
+        {Command::Discover,
+         {"discover"},
+         {"URL"},
+         false,
+         "fetch a site's page and print what a cycle could read there, best first: the feeds "
+         "it declares (else the usual feed addresses), the news sitemaps of its robots.txt and "
+         "a news mask from the dates in its links, each with its articles today and first "
+         "titles"},
         {Command::Help, {"help", "h"}, {}, false, "show this text and end"},
         {Command::Version, {"version"}, {}, false, "show the version and end"},
     };
@@ -142,9 +151,9 @@ const std::vector<OptionRow>& optionTable() {
          {Command::Links}},
         {"format",
          "text|json",
-         "text (the default): the title, an empty line and the text; json: the whole article "
-         "as one object (keys in README)",
-         {Command::Article}},
+         "text (the default): the title, an empty line and the text, or the proposals one a "
+         "line; json: the whole article, or the proposals, as one object (keys in README)",
+         {Command::Article, Command::Discover}},
         {"site",
          "NAME",
          "the site whose own settings --set changes or --show prints",
@@ -155,6 +164,12 @@ const std::vector<OptionRow>& optionTable() {
          "write the article as a one-article EPUB book to OUT, images included, instead of "
          "printing it",
          {Command::Article}},
+        {"add",
+         "NAME",
+         "add the best proposal to the catalogue as NAME, checked as --add-site checks it",
+         {Command::Discover}},
+        // With --discover, "--queue" is no command of its own.
+        {"queue", nullptr, "queue the site added with --add too", {Command::Discover}},
     };
     return table;
 }
@@ -191,6 +206,26 @@ bool given(const QCommandLineParser& parser, const CommandRow& row) {
     return !row.names.empty() && parser.isSet(latin(row.names.front()));
 }
 
+// An option named as a command ("--queue"): that command alone, a flag with
+// the commands it goes with.
+bool isCommandName(const char* name) {
+    for (const CommandRow& row : commandTable())
+        if (!row.names.empty() && std::string_view(row.names.front()) == name) return true;
+    return false;
+}
+
+// The command row is given as the flag of another command given.
+bool givenAsFlag(const QCommandLineParser& parser, const CommandRow& row) {
+    if (row.names.empty()) return false;
+    for (const OptionRow& option : optionTable()) {
+        if (std::string_view(option.name) != row.names.front()) continue;
+        for (const CommandRow& other : commandTable())
+            if (&other != &row && goesWith(option, other.command) && given(parser, other))
+                return true;
+    }
+    return false;
+}
+
 bool answersAtOnce(const CommandRow& row) {
     return row.command == Command::Help || row.command == Command::Version;
 }
@@ -202,6 +237,7 @@ void addOptions(QCommandLineParser& parser) {
         if (!names.isEmpty()) parser.addOption(QCommandLineOption(names));
     }
     for (const OptionRow& option : optionTable()) {
+        if (isCommandName(option.name)) continue;
         parser.addOption(option.valueName ? QCommandLineOption(latin(option.name), QString(),
                                                                latin(option.valueName))
                                           : QCommandLineOption(latin(option.name)));
@@ -216,7 +252,7 @@ const CommandRow* givenCommand(const QCommandLineParser& parser, std::string& er
         if (answersAtOnce(row) && given(parser, row)) return &row;
     const CommandRow* found = &commandTable().front();
     for (const CommandRow& row : commandTable()) {
-        if (!given(parser, row)) continue;
+        if (!given(parser, row) || givenAsFlag(parser, row)) continue;
         if (found->command != Command::Window) {
             error = commandName(*found) + " and " + commandName(row) + " do not go together.";
             return nullptr;
@@ -247,6 +283,7 @@ std::string optionWithValue(const OptionRow& option);
 bool takeOptions(const QCommandLineParser& parser, CommandLine& line, std::string& error) {
     for (const OptionRow& option : optionTable()) {
         if (!parser.isSet(latin(option.name))) continue;
+        if (isCommandName(option.name) && !goesWith(option, line.command)) continue;
         if (!goesWith(option, line.command)) {
             error = dashed(option.name) + " goes only with " + commandNames(option.commands) + ".";
             return false;
@@ -383,6 +420,10 @@ CommandLineParse parseCommandLine(const QStringList& arguments) {
     if (!takeOperands(*row, parser.positionalArguments(), line, parse.error) ||
         !takeOptions(parser, line, parse.error))
         return parse;
+    if (line.has("queue") && !line.has("add")) {
+        parse.error = "--queue with --discover needs --add NAME.";
+        return parse;
+    }
     return {line, {}};
 }
 

@@ -36,6 +36,7 @@ enum class Command {
     ImportOpml,
     ExportOpml,
     TestSite,
+    Discover,
     Help,
     Version,
 };

@@ -63,6 +63,7 @@ Controller::Controller(ControllerParts parts, QObject* parent)
 Controller::~Controller() {
     if (m_updateFetch) m_parts.transfer.cancel(*m_updateFetch);
     m_siteTest.reset();
+    m_discovery.reset();
     m_run.reset();
 }
 

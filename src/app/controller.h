@@ -24,6 +24,7 @@ class CycleFeed;
 class ErrorPolicy;
 class LogTee;
 class SingleInstance;
+class SiteDiscovery;
 class SiteTest;
 struct UpdateVerdict;
 
@@ -130,6 +131,13 @@ public:
     // comes into the state without the dialog waiting for it.
     void testSite(const SiteEntry& site);
     bool exportOpml(const std::string& path);
+    // "Find": what a cycle could read at the address typed; the proposals
+    // come into the state without the dialog waiting for them. One under way
+    // gives way to the new one.
+    void discoverSite(const std::string& address);
+    // The dialog closed: a discovery under way ends, its fetches with it, and
+    // the last proposals go.
+    void cancelDiscovery();
 
     // The program was told to end by a signal (signalName: "SIGTERM"): a
     // running cycle takes its stop path and finish at once, then the
@@ -178,6 +186,7 @@ private:
     std::unique_ptr<CycleRun> m_run;
     std::optional<Transfer::FetchId> m_updateFetch;
     std::unique_ptr<SiteTest> m_siteTest;
+    std::unique_ptr<SiteDiscovery> m_discovery;
 
     bool m_ended = false;
     int m_exitStatus = 0;

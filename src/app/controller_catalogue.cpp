@@ -1,7 +1,8 @@
-// The controller's edits of the catalogue: the draft of "My News Settings"
-// and the OPML files.
+// The controller's edits of the catalogue: the draft of "My News Settings",
+// the OPML files, and "Find".
 #include "app/controller.h"
 #include "app/opml.h"
+#include "app/site_discovery.h"
 #include "settings/catalogue_editor.h"
 #include "settings/catalogue_files.h"
 #include "settings/private_files.h"
@@ -113,6 +114,22 @@ bool Controller::exportOpml(const std::string& path) {
         return false;
     }
     return true;
+}
+
+void Controller::discoverSite(const std::string& address) {
+    m_discovery.reset();
+    m_state->setDiscovery(true, std::nullopt);
+    m_discovery = std::make_unique<SiteDiscovery>(
+        m_parts.transfer, address, m_parts.clock.today(), m_state->iniSettings().harvest,
+        [this](const DiscoveryReport& report) { m_state->setDiscovery(false, report); });
+    m_discovery->start();
+}
+
+void Controller::cancelDiscovery() {
+    m_discovery.reset();
+    // The next opening of the dialog starts with no proposals.
+    if (m_state->discoveryRunning() || m_state->discoveryReport())
+        m_state->setDiscovery(false, std::nullopt);
 }
 
 }  // namespace bm

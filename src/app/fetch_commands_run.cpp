@@ -1,5 +1,6 @@
 // The commands that fetch from the web ("--links URL", "--article URL",
-// "--compare" of an address, "--test-site NAME"), loaded only for them:
+// "--compare" of an address, "--test-site NAME", "--discover URL"), loaded
+// only for them:
 // libcurl and the libraries it brings (TLS, HTTP/2, SSH, LDAP, Kerberos)
 // would cost a command that reads a file more than all the rest of its work.
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include "app/command_fetcher.h"
 #include "app/command_line.h"
 #include "app/desktop_entry.h"
+#include "app/discover_command.h"
 #include "app/page_commands.h"
 #include "app/site_test.h"
 #include "engine/clock.h"
@@ -63,6 +65,7 @@ extern "C" int bm_runFetchCommand(const bm::CommandLine* line) {
     const bm::HarvestSettings harvest =
         bm::loadIniSettings(bm::dataFile(bm::kHarvestSettingsFileName)).settings.harvest;
     if (line->command == bm::Command::TestSite) return bm::runSiteTestCommand(*line, harvest);
+    if (line->command == bm::Command::Discover) return bm::runDiscoverCommand(*line, harvest);
     bm::CommandFetcher fetcher(harvest);
     return bm::runPageCommand(*line, &fetcher);
 }

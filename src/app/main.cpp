@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
         case bm::Command::Compare:
             return dispatchPageCommand(line);
         case bm::Command::TestSite:
+        case bm::Command::Discover:
             return runFetchCommand(line);
         case bm::Command::Deliver:
             return runBookCommand(line);

@@ -185,6 +185,7 @@ int runSetupCommand(const CommandLine& line) {
         case Command::ExportOpml:
             return exportOpml(line.operands.at(0));
         case Command::TestSite:
+        case Command::Discover:
         case Command::Window:
         case Command::Unattended:
         case Command::Links:

@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/controller.h"
 #include "ui/site_settings_panel.h"
+#include "app/discovery_report.h"
 #include "ui/table_rows.h"
 #include "ui/widget_naming.h"
 
@@ -46,6 +48,7 @@ CatalogueDialog::CatalogueDialog(Controller& controller, QWidget* parent)
 }
 
 CatalogueDialog::~CatalogueDialog() {
+    m_controller.cancelDiscovery();
     // Closed any way but OK: the draft goes.
     if (m_controller.state().catalogueDraft()) m_controller.cancelCatalogueEdit();
 }
@@ -109,6 +112,7 @@ QLayout* CatalogueDialog::catalogueColumn() {
     m_table->horizontalHeader()->resizeSection(CatalogueTableModel::IndexUrlColumn, 40 * letter);
     column->addWidget(m_table, 1);
     column->addLayout(newSiteRow());
+    column->addWidget(proposalList());
     auto* buttons = new QHBoxLayout;
     for (const auto& [name, caption] : {std::pair{"addSiteButton", tr("Add Site to List")},
                                         std::pair{"removeSiteButton", tr("Remove Site from List")},
@@ -143,6 +147,7 @@ QLayout* CatalogueDialog::newSiteRow() {
         grid->addWidget(label, 0, column);
         grid->addWidget(boxes[column], 1, column);
     }
+    grid->addWidget(findButton(), 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
@@ -204,6 +209,9 @@ void CatalogueDialog::connectControls() {
         if (selectedSite() != m_siteSettings->site()) showSiteSettings();
     });
     connect(&state, &AppState::siteTestChanged, this, &CatalogueDialog::showSiteTest);
+    connect(button("findButton"), &QPushButton::clicked, this, &CatalogueDialog::findIndexes);
+    connect(&state, &AppState::discoveryChanged, this, &CatalogueDialog::showDiscovery);
+    connect(m_proposals, &QListWidget::currentRowChanged, this, &CatalogueDialog::chooseProposal);
 }
 
 void CatalogueDialog::showQueue() {
@@ -310,12 +318,68 @@ void CatalogueDialog::showSiteSettings() {
 }
 
 void CatalogueDialog::accept() {
-    if (m_siteSettings->valuesTaken() && m_controller.acceptCatalogueEdit()) QDialog::accept();
+    if (!m_siteSettings->valuesTaken() || !m_controller.acceptCatalogueEdit()) return;
+    m_controller.cancelDiscovery();
+    QDialog::accept();
 }
 
 void CatalogueDialog::reject() {
+    m_controller.cancelDiscovery();
     m_controller.cancelCatalogueEdit();
     QDialog::reject();
+}
+
+QWidget* CatalogueDialog::findButton() {
+    auto* find = named(new QPushButton(tr("Find"), this), "findButton");
+    find->setToolTip(tr("Find the feeds, news sitemaps and news mask of the Site Index URL"));
+    return find;
+}
+
+QListWidget* CatalogueDialog::proposalList() {
+    m_proposals = named(new QListWidget(this), "proposalList");
+    m_proposals->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_proposals->setWordWrap(true);
+    m_proposals->setMaximumHeight(7 * fontMetrics().height());
+    m_proposals->setToolTip(tr("Choose one to fill the boxes above"));
+    return m_proposals;
+}
+
+void CatalogueDialog::findIndexes() {
+    const std::string address = m_indexUrl->text().trimmed().toStdString();
+    if (!address.empty()) m_controller.discoverSite(address);
+}
+
+// The proposals, best first, each with what it takes today and its first
+// titles; what was tried when there are none.
+void CatalogueDialog::showDiscovery() {
+    const AppState& state = m_controller.state();
+    button("findButton")->setEnabled(!state.discoveryRunning());
+    const QSignalBlocker quiet(m_proposals);
+    m_proposals->clear();
+    if (state.discoveryRunning()) {
+        m_proposals->addItem(tr("Looking for what a cycle could read..."));
+    } else if (const auto& report = state.discoveryReport()) {
+        for (const IndexProposal& proposal : report->proposals) {
+            QString text = qs(proposalLine(proposal));
+            for (const std::string& title : proposal.titles)
+                text += QStringLiteral("\n   ") + qs(title);
+            m_proposals->addItem(text);
+        }
+        if (report->proposals.empty()) m_proposals->addItem(qs(nothingFoundText(*report)));
+    }
+    // Only a proposal can be chosen.
+    const bool choosable = state.discoveryReport() && !state.discoveryReport()->proposals.empty();
+    for (int row = 0; row < m_proposals->count(); ++row)
+        if (!choosable) m_proposals->item(row)->setFlags(Qt::ItemIsEnabled);
+}
+
+void CatalogueDialog::chooseProposal(int row) {
+    const auto& report = m_controller.state().discoveryReport();
+    if (!report || row < 0 || static_cast<std::size_t>(row) >= report->proposals.size()) return;
+    const IndexProposal& proposal = report->proposals[static_cast<std::size_t>(row)];
+    m_indexUrl->setText(qs(proposal.indexUrl));
+    m_mask->setText(qs(proposal.newsMask));
+    if (m_name->text().trimmed().isEmpty()) m_name->setText(qs(report->siteName));
 }
 
 }  // namespace bm

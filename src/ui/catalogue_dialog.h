@@ -20,7 +20,8 @@ class SiteSettingsPanel;
 // "My News Settings", a view of the controller's draft of the catalogue:
 // the catalogue as one sortable table (Name, Site Index URL, News Mask) with
 // a filter box and the whole addresses, the queue beside it (reordered by
-// drag or by Up and Down), the boxes of a new site, "Test Site", and the
+// drag or by Up and Down), the boxes of a new site with "Find" (what a cycle
+// could read at the address typed, to fill them from), "Test Site", and the
 // selected site's own settings. Every edit goes to the controller, which
 // checks it; OK writes news.txt, user.txt and the sites' sections of
 // brindlemark.ini, Cancel (or closing) throws the edits away.
@@ -58,6 +59,12 @@ private:
     void fillBoxes(const QModelIndex& index);
     void showSiteSettings();
     QPushButton* button(const char* name) const;
+    // "Find": the proposals of the address typed, and the one chosen.
+    QWidget* findButton();
+    QListWidget* proposalList();
+    void findIndexes();
+    void showDiscovery();
+    void chooseProposal(int row);
 
     Controller& m_controller;
     CatalogueTableModel m_model;
@@ -70,6 +77,7 @@ private:
     QLineEdit* m_mask = nullptr;
     QPlainTextEdit* m_testReport = nullptr;
     SiteSettingsPanel* m_siteSettings = nullptr;
+    QListWidget* m_proposals = nullptr;
     bool m_showingQueue = false;
 };
 

@@ -1,6 +1,7 @@
 // "My News Settings" as the user meets it: the catalogue as a table, its
 // filter box, and the edits the controller refuses, each with its message.
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -73,6 +74,9 @@ private slots:
     void refusedNewSitesAreToldAndLeaveTheCatalogue();
     void refusedCellEditKeepsTheCell();
     void okWritesTheAcceptedSite();
+    void findFillsTheBoxesFromTheProposalChosen();
+    void findThatFindsNothingSaysWhatToDo();
+    void closingTheDialogEndsTheFind();
 };
 
 void CatalogueTest::tableShowsEverySiteWhole() {
@@ -192,6 +196,94 @@ void CatalogueTest::okWritesTheAcceptedSite() {
     QVERIFY(!rig.h.state().catalogueDraft());
     QCOMPARE(fileBytes(rig.h.home.file("news.txt")),
              kCatalogue + "Ferry News\r\nhttp://ferry.example/\r\nhttp://ferry.example/YYYY/\r\n");
+}
+
+namespace {
+
+// The harness's day is 2024-03-09: a feed the page declares, and links of
+// that day for a mask.
+const std::string kFerryPage =
+    "<html><head><title>Ferry News | Home</title>"
+    "<meta property=\"og:site_name\" content=\"Ferry News\">"
+    "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"/feed.xml\"></head><body>"
+    "<a href=\"/2024/03/09/a.html\">Tide turns</a><a href=\"/2024/03/09/b.html\">Quay opens</a>"
+    "<a href=\"/2024/03/09/c.html\">Gulls return</a><a href=\"/2024/03/09/d.html\">Pier</a>"
+    "</body></html>";
+const std::string kFerryFeed =
+    "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>F</title>"
+    "<item><title>Timetable</title><link>http://ferry.example/t.html</link></item>"
+    "</channel></rss>";
+
+QListWidget* proposals(CatalogueDialog& dialog) {
+    return child<QListWidget>(dialog, "proposalList");
+}
+
+}  // namespace
+
+void CatalogueTest::findFillsTheBoxesFromTheProposalChosen() {
+    CatalogueRig rig;
+    CatalogueDialog& dialog = *rig.dialog;
+    rig.h.transfer.page("http://ferry.example/", kFerryPage);
+    rig.h.transfer.page("http://ferry.example/feed.xml", kFerryFeed, "application/rss+xml");
+    typeText(child<QLineEdit>(dialog, "indexUrlEdit"), "http://ferry.example/");
+    rig.h.holdFetches = true;
+    child<QPushButton>(dialog, "findButton")->click();
+    // Under way: the dialog answers, Find waits its turn.
+    QVERIFY(!child<QPushButton>(dialog, "findButton")->isEnabled());
+    rig.h.holdFetches = false;
+    QVERIFY(rig.h.runUntil([&] { return !rig.h.state().discoveryRunning(); }));
+    QVERIFY(child<QPushButton>(dialog, "findButton")->isEnabled());
+    QListWidget* list = proposals(dialog);
+    QCOMPARE(list->count(), 2);
+    QVERIFY2(list->item(0)->text().startsWith(
+                 "RSS feed, 1 article today: http://ferry.example/feed.xml\n   Timetable"),
+             qPrintable(list->item(0)->text()));
+    QVERIFY2(list->item(1)->text().startsWith(
+                 "news mask, 4 articles today: http://ferry.example/ with the mask "
+                 "http://ferry.example/YYYY/MM/DD/\n   Tide turns\n   Quay opens\n   Gulls return"),
+             qPrintable(list->item(1)->text()));
+    list->setCurrentRow(1);
+    QCOMPARE(child<QLineEdit>(dialog, "indexUrlEdit")->text(),
+             QStringLiteral("http://ferry.example/"));
+    QCOMPARE(child<QLineEdit>(dialog, "newsMaskEdit")->text(),
+             QStringLiteral("http://ferry.example/YYYY/MM/DD/"));
+    QCOMPARE(child<QLineEdit>(dialog, "siteNameEdit")->text(), QStringLiteral("Ferry News"));
+    child<QPushButton>(dialog, "addSiteButton")->click();
+    child<QPushButton>(dialog, "okButton")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(
+        fileBytes(rig.h.home.file("news.txt")),
+        kCatalogue + "Ferry News\r\nhttp://ferry.example/\r\nhttp://ferry.example/YYYY/MM/DD/\r\n");
+}
+
+void CatalogueTest::findThatFindsNothingSaysWhatToDo() {
+    CatalogueRig rig;
+    CatalogueDialog& dialog = *rig.dialog;
+    rig.h.transfer.page("http://bare.example/", "<html><title>Bare</title><p>nothing</p></html>");
+    typeText(child<QLineEdit>(dialog, "siteNameEdit"), "Mine");
+    typeText(child<QLineEdit>(dialog, "indexUrlEdit"), "http://bare.example/");
+    child<QPushButton>(dialog, "findButton")->click();
+    QVERIFY(rig.h.runUntil([&] { return !rig.h.state().discoveryRunning(); }));
+    QListWidget* list = proposals(dialog);
+    QCOMPARE(list->count(), 1);
+    const QString text = list->item(0)->text();
+    QVERIFY2(text.contains("Nothing a cycle could read was found at http://bare.example/"),
+             qPrintable(text));
+    QVERIFY2(text.contains("brindlemark --links http://bare.example/"), qPrintable(text));
+    QVERIFY(!(list->item(0)->flags() & Qt::ItemIsSelectable));
+    // The boxes keep what was typed.
+    QCOMPARE(child<QLineEdit>(dialog, "siteNameEdit")->text(), QStringLiteral("Mine"));
+}
+
+void CatalogueTest::closingTheDialogEndsTheFind() {
+    CatalogueRig rig;
+    rig.h.transfer.stall("http://slow.example/");
+    typeText(child<QLineEdit>(*rig.dialog, "indexUrlEdit"), "http://slow.example/");
+    child<QPushButton>(*rig.dialog, "findButton")->click();
+    QVERIFY(rig.h.state().discoveryRunning());
+    child<QPushButton>(*rig.dialog, "cancelButton")->click();
+    QVERIFY(!rig.h.state().discoveryRunning());
+    QCOMPARE(rig.h.transfer.cancelled, std::vector<std::string>{"http://slow.example/"});
 }
 
 QTEST_MAIN(CatalogueTest)
