@@ -155,7 +155,14 @@ int runPageCommand(const CommandLine& line, PageFetcher* fetcher, const ArticleB
         return kExitFailed;
     }
     if (command.verb == Command::Links) {
-        printLinks(*page, command, harvest);
+        // A document a cycle refuses (a sitemap declaring entities, a
+        // gzip bomb) is one line here as it is one report there.
+        try {
+            printLinks(*page, command, harvest);
+        } catch (const Failure& failure) {
+            std::cerr << "brindlemark: " << page->address << ": " << failure.description() << '\n';
+            return kExitFailed;
+        }
     } else {
         const std::string address = page->address;
         const ArticleText read = readArticle(std::move(page->bytes), page->contentType, address,

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
@@ -84,6 +86,31 @@ TEST_F(PageCommandsTest, MaskWithDateTokensKeepsTheDaysArticles) {
     const ProgramRun all = run({"--links", QString::fromStdString(server.url("/front"))});
     EXPECT_EQ(all.out,
               server.url("/news/2024/03/09/one.html") + "\n" + server.url("/two.html") + "\n");
+}
+
+// A document a cycle refuses is one line naming it and a failed status, not
+// an ended program.
+TEST_F(PageCommandsTest, LinksOfARefusedIndexDocumentSayWhyInOneLine) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"entities.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE urlset [<!ENTITY a \"aaaaaaaa\">]>"
+         "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+         "<url><loc>http://news.example/&a;</loc></url></urlset>"},
+        // A gzip stream cut short.
+        {"cut.xml.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c", 12)},
+    };
+    for (const auto& c : cases) {
+        writeFile(folder.file(c.name), c.bytes);
+        const ProgramRun outcome = run({"--links", QString::fromStdString(folder.file(c.name)),
+                                        "--base", "http://news.example/sitemap.xml"});
+        EXPECT_EQ(outcome.status, 1) << c.name << outcome.err;
+        EXPECT_EQ(outcome.out, "") << c.name;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("brindlemark: "), std::string::npos) << outcome.err;
+    }
 }
 
 TEST_F(PageCommandsTest, ArticleGivesTheTitleAnEmptyLineAndTheTextDecoded) {
