@@ -31,13 +31,15 @@ constexpr int kMaxDepth = 512;
 
 struct PageAnchors {
     std::optional<std::string> base;
-    // A quarter of a page's anchors repeat an href word for word: each is
-    // kept and resolved once.
-    DistinctTexts hrefs;
+    // Every href in one buffer, in page order: no allocation per anchor.
+    std::string hrefBytes;
+    std::vector<std::pair<std::size_t, std::size_t>> hrefs;
 
     void take(std::string_view element, const char* href) {
         if (element == "a") {
-            hrefs.insert(href);
+            const std::string_view text(href);
+            hrefs.emplace_back(hrefBytes.size(), text.size());
+            hrefBytes.append(text);
         } else if (element == "base" && !base) {
             base = href;
         }
@@ -86,13 +88,15 @@ PageAnchors scanAnchors(std::string_view utf8Page) {
 std::vector<std::string> resolvedLinks(const PageAnchors& anchors, std::string_view pageUrl,
                                        std::string_view mask) {
     LinkCollector links(mask);
-    if (anchors.hrefs.size() == 0) return links.take();
+    if (anchors.hrefs.empty()) return links.take();
     const UrlResolver pageResolver(pageUrl);
     // A base that leads nowhere usable leaves the page's own address in charge.
     const auto base =
         anchors.base ? pageResolver.resolveHttp(cleanHref(*anchors.base)) : std::nullopt;
     const UrlResolver resolver(base ? *base : pageUrl);
-    for (std::size_t i = 0; i < anchors.hrefs.size(); ++i) links.add(anchors.hrefs[i], resolver);
+    const std::string_view bytes(anchors.hrefBytes);
+    for (const auto& [offset, length] : anchors.hrefs)
+        links.add(bytes.substr(offset, length), resolver);
     return links.take();
 }
 
