@@ -39,11 +39,22 @@ constexpr float kClearRunProse = 500;
 // data states.
 constexpr float kExtraProseShare = 0.25f;
 
+// The page's body, with what a page writes after its end (a closing tag
+// too early) moved into it, where a browser reads it.
 xmlNode* bodyOf(xmlNode* root) {
     if (!root) return nullptr;
-    for (xmlNode* child = root->children; child; child = child->next)
-        if (elementName(child) == "body") return child;
-    return root;
+    xmlNode* body = root->children;
+    while (body && elementName(body) != "body") body = body->next;
+    if (!body) return root;
+    for (xmlNode* later = body->next; later;) {
+        xmlNode* next = later->next;
+        if (later->type == XML_ELEMENT_NODE && elementName(later) != "head") {
+            xmlUnlinkNode(later);
+            xmlAddChild(body, later);
+        }
+        later = next;
+    }
+    return body;
 }
 
 bool isIndex(const ArticleBlock& page) {
