@@ -25,6 +25,29 @@ std::string termsNotes(int count) {
     return html;
 }
 
+// Each paragraph in the blocks a page builder names "widget".
+std::string builderWidgets(int first, int last) {
+    std::string html;
+    for (int i = first; i <= last; ++i)
+        html +=
+            "<div class='builder-element builder-widget builder-widget-text-editor'><div "
+            "class='builder-widget-container'>" +
+            storyParagraph(i) + "</div></div>";
+    return html;
+}
+
+// A gallery: each picture's title and caption.
+std::string gallery(int pictures) {
+    std::string html = "<div class='inline-gallery'><ul>";
+    for (int i = 1; i <= pictures; ++i)
+        html += "<li><img src='/p" + std::to_string(i) + ".jpg'><h2>" + std::to_string(i) + "/" +
+                std::to_string(pictures) +
+                " The old ferry</h2><p>Picture caption: the old ferry crossing the river in the "
+                "winter of 1963, when the bridge was closed for the first time and the town "
+                "waited for months.</p></li>";
+    return html + "</ul></div>";
+}
+
 class PageShapesTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(PageShapesTest, KeepsWhatTheRuleKeeps) {
@@ -61,6 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
                  shapedPage("<article>" + storyParagraphs(1, 6) + "</article><noscript>" +
                             termsNotes(2) + "</noscript>"),
                  {"council met on day 1 "},
+                 {"terms of use"}},
+        // Class names are weak evidence, and some words in them are no
+        // evidence at all: page builders name every block a widget, and a
+        // name that ends in "hidden" tells what part of the element is
+        // hidden. A gallery's captions belong beside its pictures, and a
+        // name that opens with "hidden" hides its element.
+        RuleCase{"story in a page builder's widgets",
+                 shapedPage("<div class='builder-section'>" + builderWidgets(1, 6) + "</div>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {}},
+        RuleCase{"gallery amid the story",
+                 shapedPage("<article>" + storyParagraphs(1, 3) + gallery(8) +
+                            storyParagraphs(4, 6) + "</article>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {"Picture caption"}},
+        RuleCase{"story in a field whose label is hidden",
+                 shapedPage("<div class='field field--label-hidden'>" + storyParagraphs(1, 6) +
+                            "</div><div class='sidebar'>" + termsNotes(1) + "</div>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {"terms of use"}},
+        RuleCase{"notes hidden by their names beside the story",
+                 shapedPage("<article>" + storyParagraphs(1, 6) + "<div class='hidden-xs'>" +
+                            termsNotes(1) + "</div><div class='notes hidden'>" + termsNotes(1) +
+                            "</div></article>"),
+                 {"council met on day 1 ", "council met on day 6 "},
                  {"terms of use"}},
         // A browser reads what follows the body's end into the body.
         RuleCase{"story after the body's end",
