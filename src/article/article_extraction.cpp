@@ -12,6 +12,7 @@
 #include "article/article_metadata.h"
 #include "article/article_neighbours.h"
 #include "article/article_plain_text.h"
+#include "article/article_repeats.h"
 #include "article/article_scorer.h"
 #include "article/article_text_locator.h"
 #include "article/article_text_measure.h"
@@ -210,6 +211,7 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
         blocks = std::move(linked);
         text = measurePlainText(blocks);
     }
+    dropRepeatedBlocks(blocks);
     if (!text.language.looksLikeLanguage()) blocks.clear();
     article.blocks = std::move(blocks);
     if (article.leadImage.empty()) article.leadImage = firstImage(article.blocks);
