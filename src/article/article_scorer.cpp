@@ -18,6 +18,10 @@ namespace {
 // Below this many characters, a run without punctuation is a label, a date,
 // a name: it neither makes nor breaks an article.
 constexpr float kShortRun = 25;
+// A run at least this long with fewer blanks than one in so many
+// characters is code or data a broken tag spilled into the page, not prose.
+constexpr float kShortestSpacedRun = 40;
+constexpr float kCharactersPerBlank = 20;
 // Link text costs this much per character: menus and link lists pull the
 // elements around them down.
 constexpr float kLinkCost = 0.5f;
@@ -105,6 +109,7 @@ void ArticleScorer::measureTree(xmlNode* root) {
             ArticleBlock& block = m_blocks[static_cast<std::size_t>(current)];
             block.ownCharacters += measure.characters;
             block.ownPunctuation += measure.punctuation;
+            block.ownSpacing += measure.spacing;
             if (linkDepth > 0) block.ownLinkCharacters += measure.characters;
             return false;
         }
@@ -175,6 +180,7 @@ float ArticleScorer::runValue(const ArticleBlock& block) const {
     const float ownDensity = link / own;
     if (ownDensity > kLinkRunDensity) return -link * kLinkCost;
     if (plain < kShortRun && block.ownPunctuation == 0) return 0;
+    if (own >= kShortestSpacedRun && block.ownSpacing * kCharactersPerBlank < own) return 0;
     const ArticleBlock& around =
         block.parent >= 0 ? m_blocks[static_cast<std::size_t>(block.parent)] : block;
     const float aroundDensity =

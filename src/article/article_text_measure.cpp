@@ -69,6 +69,7 @@ void forEachCodePoint(std::string_view text, Visit&& visit) {
 TextMeasure measureText(std::string_view utf8) {
     TextMeasure measure;
     forEachCodePoint(utf8, [&](char32_t c) {
+        if (isBlank(c) || isUnspaced(c)) measure.spacing += 1;
         if (isBlank(c)) return;
         measure.characters += isEastAsian(c) ? 2 : 1;
         if (isSentencePunctuation(c)) measure.punctuation += 1;

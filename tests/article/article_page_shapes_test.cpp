@@ -48,6 +48,26 @@ std::string gallery(int pictures) {
     return html + "</ul></div>";
 }
 
+// A menu's data that a broken attribute spilled into the page as text.
+std::string spilledMenuData() {
+    std::string html = "<header><ul class='menu'><li>";
+    for (int i = 0; i < 40; ++i)
+        html += "{'ID':" + std::to_string(500 + i) +
+                ",'post_status':'publish','post_name':'plumbing-" + std::to_string(i) +
+                "','menu_order':1},";
+    return html + "</li></ul></header>";
+}
+
+// A story in Chinese, written without blanks between words.
+std::string chineseStory() {
+    std::string html;
+    for (int i = 0; i < 6; ++i)
+        html += "<p>市议会第" + std::to_string(i) +
+                "天开会，经过长时间的辩论，同意修复河上的老桥。居民说，工程将于春天开始，"
+                "道路将封闭数周；市长承诺在此期间提供渡轮服务。</p>";
+    return html;
+}
+
 class PageShapesTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(PageShapesTest, KeepsWhatTheRuleKeeps) {
@@ -110,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "</div></article>"),
                  {"council met on day 1 ", "council met on day 6 "},
                  {"terms of use"}},
+        // Text without blanks between its words is code or data, not
+        // prose; a language written without blanks is prose.
+        RuleCase{"menu data spilled as text over the story",
+                 shapedPage(spilledMenuData() + "<div class='content'>" + storyParagraphs(1, 3) +
+                            "</div>"),
+                 {"council met on day 1 ", "council met on day 3 "},
+                 {"post_status"}},
+        RuleCase{"story in a language written without blanks",
+                 shapedPage("<div class='content'>" + chineseStory() + "</div>"),
+                 {"市议会第0天开会", "市议会第5天开会"},
+                 {}},
         // A browser reads what follows the body's end into the body.
         RuleCase{"story after the body's end",
                  "<html><head><title>Bridge to close</title></head><body><header><a "
