@@ -141,6 +141,24 @@ INSTANTIATE_TEST_SUITE_P(
                  shapedPage("<div class='content'>" + chineseStory() + "</div>"),
                  {"市议会第0天开会", "市议会第5天开会"},
                  {}},
+        // A wrapper named for a caption with a picture in it is a figure
+        // when it holds no more text than a caption; a story whose style
+        // classes name the captions inside it is no figure.
+        RuleCase{"picture in a wrapper named for its caption",
+                 shapedPage("<article>" + storyParagraphs(1, 3) +
+                            "<div class='wp-caption'><img src='/ferry.jpg'><p "
+                            "class='wp-caption-text'>The old ferry in 1963.</p></div>" +
+                            storyParagraphs(4, 6) + "</article>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {"old ferry"}},
+        RuleCase{"story whose style classes name captions",
+                 shapedPage("<article class='[&_figcaption]:mt-xs [&_p]:text-black'>" +
+                            storyParagraphs(1, 3) +
+                            "<figure><img src='/ferry.jpg'><figcaption>The old ferry in "
+                            "1963.</figcaption></figure>" +
+                            storyParagraphs(4, 6) + "</article>"),
+                 {"council met on day 1 ", "council met on day 6 "},
+                 {"old ferry"}},
         // A browser reads what follows the body's end into the body.
         RuleCase{"story after the body's end",
                  "<html><head><title>Bridge to close</title></head><body><header><a "
