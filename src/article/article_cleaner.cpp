@@ -52,35 +52,53 @@ struct Noise {
     float prose;
 };
 
+bool isNoise(const xmlNode* node) {
+    return node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE ||
+           (node->type == XML_ELEMENT_NODE && isNoiseElement(node));
+}
+
+// The prose in paragraphs under root outside its noise.
+float shownProse(xmlNode* root) {
+    float prose = 0;
+    walkTree(
+        root,
+        [&](xmlNode* node) {
+            if (node->type == XML_TEXT_NODE) prose += paragraphCharacters(node);
+            return node == root || !isNoise(node);
+        },
+        [](xmlNode*) {});
+    return prose;
+}
+
 }  // namespace
 
 // A page may hold its text where no reader looks: in a hidden element that
 // a script shows once the page has streamed in, in a <template> or
 // <noscript> of a page drawn by script, or inside an icon or a button that
 // a broken tag left open around the rest of the page. Such an element
-// stays when it holds more prose than all the page shows besides.
+// stays when it holds more prose than all the page shows besides. The page's
+// own prose is measured only on a page with so much hidden.
 void removeNoise(xmlNode* root) {
     if (!root) return;
     std::vector<Noise> noise;
-    float shownProse = 0;
+    bool mayHoldPage = false;
     walkTree(
         root,
         [&](xmlNode* node) {
             if (node == root) return true;
-            if (node->type == XML_TEXT_NODE) shownProse += paragraphCharacters(node);
-            const bool element = node->type == XML_ELEMENT_NODE;
-            const bool unwanted = node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE ||
-                                  (element && isNoiseElement(node));
-            if (!unwanted) return true;
-            const bool mayHoldProse = element && node->children && !holdsRawText(elementName(node));
+            if (!isNoise(node)) return true;
+            const bool mayHoldProse = node->type == XML_ELEMENT_NODE && node->children &&
+                                      !holdsRawText(elementName(node));
             noise.push_back({node, mayHoldProse ? paragraphProse(node) : 0});
+            mayHoldPage = mayHoldPage || noise.back().prose >= kLeastHeldProse;
             return false;
         },
         [](xmlNode*) {});
+    const float shown = mayHoldPage ? shownProse(root) : 0;
     // Never inside one another: the walk does not enter what it collects.
     std::vector<xmlNode*> held;
     for (const Noise& found : noise) {
-        if (found.prose >= kLeastHeldProse && found.prose > kHeldProseShare * shownProse) {
+        if (found.prose >= kLeastHeldProse && found.prose > kHeldProseShare * shown) {
             held.push_back(found.element);
             continue;
         }

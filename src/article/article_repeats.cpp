@@ -1,8 +1,9 @@
 #include "article/article_repeats.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "article/article_plain_text.h"
 #include "article/article_runs.h"
@@ -19,8 +20,7 @@ constexpr std::size_t kLeastRepeatedText = 40;
 // thousands of like lines costs no more than a few passes over them.
 constexpr std::size_t kLongestCompared = 64;
 
-std::string blockText(const Block& block) {
-    std::string text;
+void appendBlockText(const Block& block, std::string& text) {
     switch (block.kind) {
         case BlockKind::list:
             for (const ListItem& item : block.list().items) {
@@ -29,7 +29,7 @@ std::string blockText(const Block& block) {
             }
             break;
         case BlockKind::quote:
-            text = plainTextOf(block.quote().blocks);
+            text += plainTextOf(block.quote().blocks);
             break;
         case BlockKind::paragraph:
         case BlockKind::heading:
@@ -37,12 +37,45 @@ std::string blockText(const Block& block) {
             appendPlain(block.runs, text);
             break;
         case BlockKind::figure:
-            text = block.figure().image;
+            text += block.figure().image;
             break;
         default:
             break;
     }
-    return text;
+}
+
+// A block's text known by its hash and length: the blocks are compared
+// without a copy of the article's text.
+struct BlockKey {
+    std::uint64_t hash = 0;
+    std::size_t length = 0;
+    bool prose = false;  // a text this long, not a picture's address
+
+    bool operator==(const BlockKey& other) const {
+        return hash == other.hash && length == other.length;
+    }
+};
+
+std::uint64_t hashOf(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::vector<BlockKey> keysOf(const std::vector<Block>& blocks) {
+    std::vector<BlockKey> keys;
+    keys.reserve(blocks.size());
+    std::string text;
+    for (const Block& block : blocks) {
+        text.clear();
+        appendBlockText(block, text);
+        keys.push_back({hashOf(text), text.size(),
+                        block.kind != BlockKind::figure && text.size() >= kLeastRepeatedText});
+    }
+    return keys;
 }
 
 }  // namespace
@@ -52,23 +85,23 @@ std::string blockText(const Block& block) {
 // ("Lorem ipsum" under each heading of a sample) is the writer's.
 void dropRepeatedBlocks(std::vector<Block>& blocks) {
     const std::size_t count = blocks.size();
-    std::vector<std::string> texts;
-    texts.reserve(count);
-    for (const Block& block : blocks) texts.push_back(blockText(block));
-    std::unordered_map<std::string_view, std::size_t> first;
+    if (count < 2 * kLeastRepeatedTexts) return;
+    const std::vector<BlockKey> keys = keysOf(blocks);
+    std::unordered_map<std::uint64_t, std::size_t> first;
     std::vector<bool> repeated(count, false);
     for (std::size_t i = 0; i < count;) {
-        const auto [at, fresh] = first.try_emplace(texts[i], i);
+        const auto [at, fresh] = first.try_emplace(keys[i].hash, i);
         const std::size_t earlier = at->second;
         std::size_t length = 0;
-        std::unordered_set<std::string_view> longTexts;
+        std::vector<std::uint64_t> longTexts;
         // The copy starts after the stretch it repeats ends.
-        while (!fresh && !texts[i].empty() && length < kLongestCompared && i + length < count &&
-               earlier + length < i && texts[i + length] == texts[earlier + length] &&
-               !texts[i + length].empty()) {
-            const bool prose = blocks[i + length].kind != BlockKind::figure;
-            if (prose && texts[i + length].size() >= kLeastRepeatedText)
-                longTexts.insert(texts[i + length]);
+        while (!fresh && keys[i].length > 0 && length < kLongestCompared && i + length < count &&
+               earlier + length < i && keys[i + length] == keys[earlier + length] &&
+               keys[i + length].length > 0) {
+            const BlockKey& key = keys[i + length];
+            if (key.prose &&
+                std::find(longTexts.begin(), longTexts.end(), key.hash) == longTexts.end())
+                longTexts.push_back(key.hash);
             ++length;
         }
         if (longTexts.size() < kLeastRepeatedTexts) {
@@ -77,7 +110,7 @@ void dropRepeatedBlocks(std::vector<Block>& blocks) {
         }
         for (std::size_t k = i; k < i + length; ++k) {
             repeated[k] = true;
-            first.try_emplace(texts[k], k);
+            first.try_emplace(keys[k].hash, k);
         }
         i += length;
     }

@@ -18,8 +18,9 @@ namespace {
 // Below this many characters, a run without punctuation is a label, a date,
 // a name: it neither makes nor breaks an article.
 constexpr float kShortRun = 25;
-// A run at least this long with fewer blanks than one in so many
-// characters is code or data a broken tag spilled into the page, not prose.
+// A text at least this long with fewer blanks than one in so many
+// characters is code or data a broken tag spilled into the page: no text a
+// reader reads, so it counts for nothing.
 constexpr float kShortestSpacedRun = 40;
 constexpr float kCharactersPerBlank = 20;
 // Link text costs this much per character: menus and link lists pull the
@@ -57,6 +58,11 @@ constexpr float kChromeHolderShare = 0.9f;
 // one that names itself content (article, main, "story-body") a better one.
 constexpr float kChromeCandidate = 0.2f;
 constexpr float kContentCandidate = 1.25f;
+
+bool isUnspacedCode(const TextMeasure& measure) {
+    return measure.characters >= kShortestSpacedRun &&
+           measure.spacing * kCharactersPerBlank < measure.characters;
+}
 
 std::int32_t indexFromPrivate(const xmlNode* element) {
     return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(element->_private)) - 1;
@@ -105,11 +111,11 @@ void ArticleScorer::measureTree(xmlNode* root) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (current < 0 || !node->content) return false;
             const TextMeasure measure = measureText(reinterpret_cast<const char*>(node->content));
+            if (linkDepth == 0 && isUnspacedCode(measure)) return false;
             if (measure.characters > 0) addLead(current, measure.characters, linkDepth > 0);
             ArticleBlock& block = m_blocks[static_cast<std::size_t>(current)];
             block.ownCharacters += measure.characters;
             block.ownPunctuation += measure.punctuation;
-            block.ownSpacing += measure.spacing;
             if (linkDepth > 0) block.ownLinkCharacters += measure.characters;
             return false;
         }
@@ -180,7 +186,6 @@ float ArticleScorer::runValue(const ArticleBlock& block) const {
     const float ownDensity = link / own;
     if (ownDensity > kLinkRunDensity) return -link * kLinkCost;
     if (plain < kShortRun && block.ownPunctuation == 0) return 0;
-    if (own >= kShortestSpacedRun && block.ownSpacing * kCharactersPerBlank < own) return 0;
     const ArticleBlock& around =
         block.parent >= 0 ? m_blocks[static_cast<std::size_t>(block.parent)] : block;
     const float aroundDensity =

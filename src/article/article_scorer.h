@@ -23,7 +23,6 @@ struct ArticleBlock {
     float ownCharacters = 0;
     float ownLinkCharacters = 0;
     float ownPunctuation = 0;
-    float ownSpacing = 0;
     // The whole subtree.
     float characters = 0;
     float linkCharacters = 0;
