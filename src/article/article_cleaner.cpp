@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "article/article_elements.h"
@@ -34,19 +35,6 @@ float paragraphCharacters(const xmlNode* text) {
     return measureText(reinterpret_cast<const char*>(text->content)).characters;
 }
 
-// The prose in paragraphs under element.
-float paragraphProse(xmlNode* element) {
-    float prose = 0;
-    walkTree(
-        element,
-        [&](xmlNode* node) {
-            if (node->type == XML_TEXT_NODE) prose += paragraphCharacters(node);
-            return node->type == XML_ELEMENT_NODE && !holdsRawText(elementName(node));
-        },
-        [](xmlNode*) {});
-    return prose;
-}
-
 struct Noise {
     xmlNode* element;
     float prose;
@@ -57,14 +45,18 @@ bool isNoise(const xmlNode* node) {
            (node->type == XML_ELEMENT_NODE && isNoiseElement(node));
 }
 
-// The prose in paragraphs under root outside its noise.
-float shownProse(xmlNode* root) {
+enum class Under : std::uint8_t { all, shown };
+
+// The prose in paragraphs under root: all of it, or what the page shows
+// (outside its noise).
+float paragraphProse(xmlNode* root, Under under) {
     float prose = 0;
     walkTree(
         root,
         [&](xmlNode* node) {
             if (node->type == XML_TEXT_NODE) prose += paragraphCharacters(node);
-            return node == root || !isNoise(node);
+            if (node->type != XML_ELEMENT_NODE || holdsRawText(elementName(node))) return false;
+            return under == Under::all || node == root || !isNoise(node);
         },
         [](xmlNode*) {});
     return prose;
@@ -89,12 +81,12 @@ void removeNoise(xmlNode* root) {
             if (!isNoise(node)) return true;
             const bool mayHoldProse = node->type == XML_ELEMENT_NODE && node->children &&
                                       !holdsRawText(elementName(node));
-            noise.push_back({node, mayHoldProse ? paragraphProse(node) : 0});
+            noise.push_back({node, mayHoldProse ? paragraphProse(node, Under::all) : 0});
             mayHoldPage = mayHoldPage || noise.back().prose >= kLeastHeldProse;
             return false;
         },
         [](xmlNode*) {});
-    const float shown = mayHoldPage ? shownProse(root) : 0;
+    const float shown = mayHoldPage ? paragraphProse(root, Under::shown) : 0;
     // Never inside one another: the walk does not enter what it collects.
     std::vector<xmlNode*> held;
     for (const Noise& found : noise) {
