@@ -172,7 +172,7 @@ void BlockBuilder::enterBlock(xmlNode* element, std::string_view name) {
             m_resolver.resolveHttp(attributeView(element, "cite")).value_or("");
         return;
     }
-    if (name == "figure" || (pictureTextNamed(element) != PictureText::none && holdsImage(element)))
+    if (name == "figure" || isNamedFigure(element))
         return open(Part::holder, element, BlockKind::figure);
     if (name == "figcaption" && openCaption(element, Part::caption)) return;
     if (name == "caption" && m_tables.size() > 0) return open(Part::line, element);

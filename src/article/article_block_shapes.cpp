@@ -104,6 +104,11 @@ PictureText pictureTextNamed(const xmlNode* element) {
     return PictureText::none;
 }
 
+bool isNamedFigure(const xmlNode* element) {
+    return pictureTextNamed(element) != PictureText::none && holdsImage(element) &&
+           isCaptionLength(element);
+}
+
 bool isCaptionLength(const xmlNode* element) {
     float characters = 0;
     const bool whole = visitBounded(element, [&](const xmlNode* node) {

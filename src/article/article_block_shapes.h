@@ -26,4 +26,10 @@ PictureText pictureTextNamed(const xmlNode* element);
 // Whether an element's text is short enough for a caption.
 bool isCaptionLength(const xmlNode* element);
 
+// A picture with its caption or credit in a wrapper named for them
+// ("wp-caption"): an image and no more text than a caption. A wrapper of
+// prose with a picture in it is no figure, whatever its names say (style
+// classes name what they style inside: "[&_figcaption]:mt-xs").
+bool isNamedFigure(const xmlNode* element);
+
 }  // namespace bm

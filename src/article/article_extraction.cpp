@@ -12,6 +12,7 @@
 #include "article/article_metadata.h"
 #include "article/article_neighbours.h"
 #include "article/article_plain_text.h"
+#include "article/article_repeats.h"
 #include "article/article_scorer.h"
 #include "article/article_text_locator.h"
 #include "article/article_text_measure.h"
@@ -39,11 +40,22 @@ constexpr float kClearRunProse = 500;
 // data states.
 constexpr float kExtraProseShare = 0.25f;
 
+// The page's body, with what a page writes after its end (a closing tag
+// too early) moved into it, where a browser reads it.
 xmlNode* bodyOf(xmlNode* root) {
     if (!root) return nullptr;
-    for (xmlNode* child = root->children; child; child = child->next)
-        if (elementName(child) == "body") return child;
-    return root;
+    xmlNode* body = root->children;
+    while (body && elementName(body) != "body") body = body->next;
+    if (!body) return root;
+    for (xmlNode* later = body->next; later;) {
+        xmlNode* next = later->next;
+        if (later->type == XML_ELEMENT_NODE && elementName(later) != "head") {
+            xmlUnlinkNode(later);
+            xmlAddChild(body, later);
+        }
+        later = next;
+    }
+    return body;
 }
 
 bool isIndex(const ArticleBlock& page) {
@@ -199,6 +211,7 @@ Article extractArticle(HtmlDocument& document, std::string_view pageAddress) {
         blocks = std::move(linked);
         text = measurePlainText(blocks);
     }
+    dropRepeatedBlocks(blocks);
     if (!text.language.looksLikeLanguage()) blocks.clear();
     article.blocks = std::move(blocks);
     if (article.leadImage.empty()) article.leadImage = firstImage(article.blocks);

@@ -18,6 +18,11 @@ namespace {
 // Below this many characters, a run without punctuation is a label, a date,
 // a name: it neither makes nor breaks an article.
 constexpr float kShortRun = 25;
+// A text at least this long with fewer blanks than one in so many
+// characters is code or data a broken tag spilled into the page: no text a
+// reader reads, so it counts for nothing.
+constexpr float kShortestSpacedRun = 40;
+constexpr float kCharactersPerBlank = 20;
 // Link text costs this much per character: menus and link lists pull the
 // elements around them down.
 constexpr float kLinkCost = 0.5f;
@@ -53,6 +58,11 @@ constexpr float kChromeHolderShare = 0.9f;
 // one that names itself content (article, main, "story-body") a better one.
 constexpr float kChromeCandidate = 0.2f;
 constexpr float kContentCandidate = 1.25f;
+
+bool isUnspacedCode(const TextMeasure& measure) {
+    return measure.characters >= kShortestSpacedRun &&
+           measure.spacing * kCharactersPerBlank < measure.characters;
+}
 
 std::int32_t indexFromPrivate(const xmlNode* element) {
     return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(element->_private)) - 1;
@@ -101,6 +111,7 @@ void ArticleScorer::measureTree(xmlNode* root) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (current < 0 || !node->content) return false;
             const TextMeasure measure = measureText(reinterpret_cast<const char*>(node->content));
+            if (linkDepth == 0 && isUnspacedCode(measure)) return false;
             if (measure.characters > 0) addLead(current, measure.characters, linkDepth > 0);
             ArticleBlock& block = m_blocks[static_cast<std::size_t>(current)];
             block.ownCharacters += measure.characters;

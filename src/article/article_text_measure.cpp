@@ -69,7 +69,11 @@ void forEachCodePoint(std::string_view text, Visit&& visit) {
 TextMeasure measureText(std::string_view utf8) {
     TextMeasure measure;
     forEachCodePoint(utf8, [&](char32_t c) {
-        if (isBlank(c)) return;
+        if (isBlank(c)) {
+            measure.spacing += 1;
+            return;
+        }
+        if (c >= 0x0E00 && isUnspaced(c)) measure.spacing += 1;
         measure.characters += isEastAsian(c) ? 2 : 1;
         if (isSentencePunctuation(c)) measure.punctuation += 1;
     });

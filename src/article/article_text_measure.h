@@ -12,6 +12,9 @@ namespace bm {
 struct TextMeasure {
     float characters = 0;
     float punctuation = 0;
+    // Blanks between words, and the characters of scripts written without
+    // them: prose has them, code or data spilled into the page lacks them.
+    float spacing = 0;
 };
 
 TextMeasure measureText(std::string_view utf8);

@@ -4,7 +4,6 @@
 // teasers on an index of them.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,25 +50,10 @@ std::string sportBand() {
                  teaser("Marathon moves to May", "The course will avoid the closed bridge.")});
 }
 
-struct RuleCase {
-    const char* name;
-    std::string html;
-    std::vector<std::string> kept;
-    std::vector<std::string> leftOut;
-};
-
-void PrintTo(const RuleCase& rule, std::ostream* out) {
-    *out << rule.name;
-}
-
 class ArticleRulesTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(ArticleRulesTest, KeepsWhatTheRuleKeeps) {
-    const std::string text = articleTextOf(GetParam().html);
-    for (const std::string& kept : GetParam().kept)
-        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
-    for (const std::string& gone : GetParam().leftOut)
-        EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
+    expectRuleHolds(GetParam());
 }
 
 // Headlines of other stories, each a link around the title and its date,
@@ -277,11 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "</div><div class='below'>" + comments(8) + "</div>"),
                  {"council met on day 1 ", "council met on day 2 "},
                  {"I was there"}}),
-    [](const testing::TestParamInfo<RuleCase>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) name += c == ' ' || c == '\'' ? '_' : c;
-        return name;
-    });
+    ruleCaseName);
 
 }  // namespace
 }  // namespace bm

@@ -23,4 +23,22 @@ std::string articleTextOf(const std::string& page) {
     return articlePlainText(extractArticle(document, "https://news.example/2026/bridge.html"));
 }
 
+void PrintTo(const RuleCase& rule, std::ostream* out) {
+    *out << rule.name;
+}
+
+std::string ruleCaseName(const testing::TestParamInfo<RuleCase>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += c == ' ' || c == '\'' ? '_' : c;
+    return name;
+}
+
+void expectRuleHolds(const RuleCase& rule) {
+    const std::string text = articleTextOf(rule.html);
+    for (const std::string& kept : rule.kept)
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    for (const std::string& gone : rule.leftOut)
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
+}
+
 }  // namespace bm
