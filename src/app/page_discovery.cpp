@@ -13,21 +13,6 @@ namespace bm {
 
 namespace {
 
-std::string collapsedBlanks(std::string_view text) {
-    std::string collapsed;
-    bool blank = false;
-    for (const char c : text) {
-        if (ascii::isBlank(c)) {
-            blank = !collapsed.empty();
-            continue;
-        }
-        if (blank) collapsed += ' ';
-        blank = false;
-        collapsed += c;
-    }
-    return collapsed;
-}
-
 // "application/rss+xml; charset=utf-8" as "application/rss+xml".
 std::string bareType(std::string_view type) {
     return ascii::toLower(ascii::trimBlanks(type.substr(0, type.find(';'))));
@@ -35,7 +20,7 @@ std::string bareType(std::string_view type) {
 
 bool namesAlternate(const std::string& rel) {
     std::string words(1, ' ');
-    words += collapsedBlanks(ascii::toLower(rel));
+    words += ascii::collapseBlanks(ascii::toLower(rel));
     words += ' ';
     return words.find(" alternate ") != std::string::npos;
 }
@@ -61,7 +46,7 @@ public:
             anchor(node);
         } else if (name == "meta" && m_ogSiteName.empty() &&
                    ascii::toLower(attributeValue(node, "property")) == "og:site_name") {
-            m_ogSiteName = collapsedBlanks(attributeValue(node, "content"));
+            m_ogSiteName = ascii::collapseBlanks(attributeValue(node, "content"));
         }
     }
 
@@ -83,7 +68,7 @@ private:
     void anchor(const xmlNode* node) {
         const auto address = m_resolver.resolvePage(attributeValue(node, "href"));
         if (!address) return;
-        const std::string text = collapsedBlanks(textContent(node));
+        const std::string text = ascii::collapseBlanks(textContent(node));
         const auto [at, added] = m_anchorAt.emplace(*address, m_facts.anchors.size());
         if (added)
             m_facts.anchors.push_back({*address, text});

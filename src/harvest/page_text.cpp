@@ -36,28 +36,10 @@ const xmlNode* pageTitleElement(const xmlNode* root) {
     return nullptr;
 }
 
-// Blanks (HTML's ASCII ones) collapsed to one space, none at either end:
-// what a browser makes of a title.
-std::string collapsedBlanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool blank = false;
-    for (const char c : text) {
-        if (ascii::isBlank(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 // A Content-Language value may list several languages; the first stands
 // for the page.
 std::string firstListed(std::string_view languages) {
-    return collapsedBlanks(languages.substr(0, languages.find(',')));
+    return ascii::collapseBlanks(languages.substr(0, languages.find(',')));
 }
 
 std::string metaContentLanguage(const xmlNode* root) {
@@ -83,13 +65,13 @@ std::optional<std::string> pageTitle(std::string_view utf8Page) {
 std::optional<std::string> pageTitle(const HtmlDocument& document) {
     const xmlNode* title = pageTitleElement(document.root());
     if (!title) return std::nullopt;
-    return collapsedBlanks(textContent(title));
+    return ascii::collapseBlanks(textContent(title));
 }
 
 std::string pageLanguage(const HtmlDocument& document) {
     const xmlNode* root = document.root();
     for (const char* attribute : {"lang", "xml:lang"}) {
-        std::string language = collapsedBlanks(attributeValue(root, attribute));
+        std::string language = ascii::collapseBlanks(attributeValue(root, attribute));
         if (!language.empty()) return language;
     }
     return metaContentLanguage(root);

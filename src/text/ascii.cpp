@@ -2,6 +2,22 @@
 
 namespace bm::ascii {
 
+std::string collapseBlanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (const char c : text) {
+        if (isBlank(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 std::string toLower(std::string_view text) {
     std::string lowered(text);
     for (char& c : lowered) c = lower(c);

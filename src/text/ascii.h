@@ -38,6 +38,10 @@ inline std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
+// Blanks collapsed to one space, none at either end: what a browser makes
+// of a title.
+std::string collapseBlanks(std::string_view text);
+
 // text in ASCII lower case; other bytes unchanged.
 std::string toLower(std::string_view text);
 
